@@ -1,0 +1,8 @@
+#include "platform/Exception.h"
+
+Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
+
+const char *Exception::what() const noexcept
+{
+    return FUtf8.constData();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFlags>
+#include <QFont>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+enum class TMsgIcon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+    Question
+};
+
+enum class TMsgButton : unsigned
+{
+    None = 0,
+    Ok = 0x01,
+    Cancel = 0x02,
+    Yes = 0x04,
+    No = 0x08,
+    Abort = 0x10,
+    Retry = 0x20,
+    Ignore = 0x40,
+};
+Q_DECLARE_FLAGS(TMsgButtons, TMsgButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TMsgButtons)
+
+// Everything modal the user sees, and every address the shell opens, goes through this one seam.
+// The application uses Qt's dialogs; a test installs a scripted replacement so that nothing ever blocks.
+class TDialogs
+{
+public:
+    virtual ~TDialogs() = default;
+
+    // The one in use; Qt's dialogs unless something else was installed.
+    static TDialogs &Instance();
+    // Installs a replacement (not owned); nullptr goes back to Qt's dialogs.
+    static void Install(TDialogs *dialogs);
+
+    // Returns the button pressed; closing the box counts as Cancel, or as the only button there is.
+    virtual TMsgButton MessageBox(QWidget *parent, const QString &text, const QString &caption, TMsgIcon icon,
+                                  TMsgButtons buttons) = 0;
+    // The chosen path, or nothing when cancelled. Filters in Qt's notation: "Vexilo (*.vxl);;All files (*)".
+    virtual std::optional<QString> OpenFileName(QWidget *parent, const QString &title,
+                                                const QString &fileName, const QString &filter) = 0;
+    // As above; a name typed without an extension gets defaultExtension (without its dot), if given.
+    virtual std::optional<QString> SaveFileName(QWidget *parent, const QString &title,
+                                                const QString &fileName, const QString &filter,
+                                                const QString &defaultExtension) = 0;
+    // Lets the user set up the printer; returns the number of copies, or nothing when cancelled.
+    virtual std::optional<int> PrintDialog(QWidget *parent, QPrinter &printer) = 0;
+    // The chosen font, or nothing when cancelled.
+    virtual std::optional<QFont> FontDialog(QWidget *parent, const QFont &initial) = 0;
+    // Asks the desktop to open an address (a web page, a mailto: link). Returns whether it could.
+    virtual bool OpenUrl(const QUrl &url) = 0;
+};

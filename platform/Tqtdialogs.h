@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Tdialogs.h"
+
+// Qt's own dialogs and the desktop's services.
+class TQtDialogs : public TDialogs
+{
+public:
+    TMsgButton MessageBox(QWidget *parent, const QString &text, const QString &caption, TMsgIcon icon,
+                          TMsgButtons buttons) override;
+    std::optional<QString> OpenFileName(QWidget *parent, const QString &title, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> SaveFileName(QWidget *parent, const QString &title, const QString &fileName,
+                                        const QString &filter, const QString &defaultExtension) override;
+    std::optional<int> PrintDialog(QWidget *parent, QPrinter &printer) override;
+    std::optional<QFont> FontDialog(QWidget *parent, const QFont &initial) override;
+    bool OpenUrl(const QUrl &url) override;
+};

@@ -1,0 +1,116 @@
+#include "platform/Tscripteddialogs.h"
+
+#include <QPrinter>
+
+TScriptedDialogs::TScriptedDialogs()
+{
+    TDialogs::Install(this);
+}
+
+TScriptedDialogs::~TScriptedDialogs()
+{
+    if (&TDialogs::Instance() == this)
+        TDialogs::Install(nullptr);
+}
+
+void TScriptedDialogs::AnswerPrint(std::optional<int> copies, const QString &pdfFile)
+{
+    FPrintAnswers.enqueue({copies, pdfFile});
+}
+
+QList<TDialogCall> TScriptedDialogs::Calls(TDialogCall::TKind kind) const
+{
+    QList<TDialogCall> result;
+    for (const TDialogCall &call : FCalls) {
+        if (call.Kind == kind)
+            result.append(call);
+    }
+    return result;
+}
+
+void TScriptedDialogs::Record(const TDialogCall &call)
+{
+    FCalls.append(call);
+    if (OnCall)
+        OnCall(call);
+}
+
+TMsgButton TScriptedDialogs::MessageBox(QWidget *, const QString &text, const QString &caption, TMsgIcon icon,
+                                        TMsgButtons buttons)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::MessageBox;
+    call.Text = text;
+    call.Caption = caption;
+    call.Icon = icon;
+    call.Buttons = buttons;
+    Record(call);
+    if (!FMessageAnswers.isEmpty())
+        return FMessageAnswers.dequeue();
+    for (unsigned bit = 1; bit <= unsigned(TMsgButton::Ignore); bit <<= 1) {
+        if (buttons.testFlag(TMsgButton(bit)))
+            return TMsgButton(bit);
+    }
+    return TMsgButton::Ok;
+}
+
+std::optional<QString> TScriptedDialogs::OpenFileName(QWidget *, const QString &title,
+                                                      const QString &fileName, const QString &filter)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::OpenFile;
+    call.Caption = title;
+    call.FileName = fileName;
+    call.Filter = filter;
+    Record(call);
+    return FOpenAnswers.isEmpty() ? std::nullopt : FOpenAnswers.dequeue();
+}
+
+std::optional<QString> TScriptedDialogs::SaveFileName(QWidget *, const QString &title,
+                                                      const QString &fileName, const QString &filter,
+                                                      const QString &defaultExtension)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::SaveFile;
+    call.Caption = title;
+    call.FileName = fileName;
+    call.Filter = filter;
+    call.DefaultExtension = defaultExtension;
+    Record(call);
+    return FSaveAnswers.isEmpty() ? std::nullopt : FSaveAnswers.dequeue();
+}
+
+std::optional<int> TScriptedDialogs::PrintDialog(QWidget *, QPrinter &printer)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::Print;
+    Record(call);
+    if (FPrintAnswers.isEmpty())
+        return std::nullopt;
+    const TPrintAnswer answer = FPrintAnswers.dequeue();
+    if (answer.Copies && !answer.PdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer.PdfFile);
+    }
+    if (answer.Copies)
+        printer.setCopyCount(*answer.Copies);
+    return answer.Copies;
+}
+
+std::optional<QFont> TScriptedDialogs::FontDialog(QWidget *, const QFont &initial)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::Font;
+    call.Font = initial;
+    Record(call);
+    return FFontAnswers.isEmpty() ? std::nullopt : FFontAnswers.dequeue();
+}
+
+bool TScriptedDialogs::OpenUrl(const QUrl &url)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::OpenUrl;
+    call.Url = url;
+    Record(call);
+    return FOpenUrlResult;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/Tdialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+// One call of the dialogs seam as a scripted run saw it.
+struct TDialogCall
+{
+    enum class TKind
+    {
+        MessageBox,
+        OpenFile,
+        SaveFile,
+        Print,
+        Font,
+        OpenUrl
+    };
+
+    TKind Kind = TKind::MessageBox;
+    QString Text;    // message box
+    QString Caption; // message box caption, or the title of a file dialog
+    TMsgIcon Icon = TMsgIcon::None;
+    TMsgButtons Buttons;
+    QString FileName; // the name a file dialog started from
+    QString Filter;
+    QString DefaultExtension;
+    QFont Font; // the font the font dialog started from
+    QUrl Url;
+};
+
+// The dialogs seam for tests: answers from a script, records every call, never blocks.
+// Constructing one installs it; destroying it puts Qt's dialogs back.
+// Unscripted calls: a message box answers its first button (Ok, Cancel, Yes, No, ...), every other
+// dialog is cancelled, and an address "opens".
+class TScriptedDialogs : public TDialogs
+{
+public:
+    TScriptedDialogs();
+    ~TScriptedDialogs() override;
+    TScriptedDialogs(const TScriptedDialogs &) = delete;
+    TScriptedDialogs &operator=(const TScriptedDialogs &) = delete;
+
+    void AnswerMessage(TMsgButton button) { FMessageAnswers.enqueue(button); }
+    void AnswerOpen(std::optional<QString> path) { FOpenAnswers.enqueue(std::move(path)); }
+    void AnswerSave(std::optional<QString> path) { FSaveAnswers.enqueue(std::move(path)); }
+    // copies = nothing cancels. A non-empty pdfFile makes the printer write that PDF file.
+    void AnswerPrint(std::optional<int> copies, const QString &pdfFile = QString());
+    void AnswerFont(std::optional<QFont> font) { FFontAnswers.enqueue(std::move(font)); }
+    void SetOpenUrlResult(bool result) { FOpenUrlResult = result; }
+
+    // Runs inside every call, before it answers: lets a test look at the application while a box is up.
+    std::function<void(const TDialogCall &)> OnCall;
+
+    const QList<TDialogCall> &Calls() const { return FCalls; }
+    QList<TDialogCall> Calls(TDialogCall::TKind kind) const;
+    QList<TDialogCall> MessageBoxes() const { return Calls(TDialogCall::TKind::MessageBox); }
+    void Clear() { FCalls.clear(); }
+
+    TMsgButton MessageBox(QWidget *parent, const QString &text, const QString &caption, TMsgIcon icon,
+                          TMsgButtons buttons) override;
+    std::optional<QString> OpenFileName(QWidget *parent, const QString &title, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> SaveFileName(QWidget *parent, const QString &title, const QString &fileName,
+                                        const QString &filter, const QString &defaultExtension) override;
+    std::optional<int> PrintDialog(QWidget *parent, QPrinter &printer) override;
+    std::optional<QFont> FontDialog(QWidget *parent, const QFont &initial) override;
+    bool OpenUrl(const QUrl &url) override;
+
+private:
+    void Record(const TDialogCall &call);
+
+    struct TPrintAnswer
+    {
+        std::optional<int> Copies;
+        QString PdfFile;
+    };
+
+    QList<TDialogCall> FCalls;
+    QQueue<TMsgButton> FMessageAnswers;
+    QQueue<std::optional<QString>> FOpenAnswers;
+    QQueue<std::optional<QString>> FSaveAnswers;
+    QQueue<TPrintAnswer> FPrintAnswers;
+    QQueue<std::optional<QFont>> FFontAnswers;
+    bool FOpenUrlResult = true;
+};
