@@ -55,6 +55,17 @@ QByteArray TCodePage::Encode(const QString &text)
     return bytes;
 }
 
+QByteArray TCodePage::EncodeLossy(const QString &text)
+{
+    const auto &from = Tables().FromUnicode;
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qint16 b = from[text.at(i).unicode()];
+        bytes[i] = b < 0 ? '?' : char(b);
+    }
+    return bytes;
+}
+
 QString TCodePage::Decode(const QByteArray &bytes)
 {
     return Decode(bytes.constData(), bytes.size());

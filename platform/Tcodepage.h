@@ -10,6 +10,8 @@ class TCodePage
 public:
     // Throws Exception naming the first character that code page 1251 cannot hold.
     static QByteArray Encode(const QString &text);
+    // For texts that must be written whatever they hold (the error log): "?" for what the code page lacks.
+    static QByteArray EncodeLossy(const QString &text);
     // Every byte has a character, so decoding never fails.
     static QString Decode(const QByteArray &bytes);
     static QString Decode(const char *bytes, qsizetype size);

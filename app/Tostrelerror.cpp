@@ -1,0 +1,62 @@
+#include "app/Tostrelerror.h"
+
+#include "platform/Tcodepage.h"
+#include "platform/Tdialogs.h"
+#include "platform/Tfileaccess.h"
+#include "platform/Tregionalsettings.h"
+
+#include <QDateTime>
+#include <QFile>
+
+TOstrelError *ErrorLog = nullptr;
+
+namespace {
+
+const QString ErrorCaption = QStringLiteral("Ошибка!");
+
+} // namespace
+
+TOstrelError::TOstrelError(const QString &logFileName, double version, double auxNumber)
+    : LogFileName(logFileName), Version(version), AuxNumber(auxNumber)
+{
+}
+
+QString TOstrelError::ComposeText(const TOstrelErrorStruct &error)
+{
+    return error.Text + QStringLiteral(" (") + error.ClassName + QStringLiteral("::") + error.MethodName +
+           QStringLiteral(")! ") + error.Advice;
+}
+
+QString TOstrelError::LogLine(const QString &messageText, const QDateTime &moment) const
+{
+    const TRegionalSettings &regional = TRegionalSettings::Instance();
+    return regional.DateToStr(moment.date()) + QStringLiteral(" | ") + regional.TimeToStr(moment.time()) +
+           QStringLiteral(" : ") + messageText + QStringLiteral(" (") + FloatToStr(Version) +
+           QLatin1Char('|') + FloatToStr(AuxNumber) + QStringLiteral(")\n");
+}
+
+void TOstrelError::Message(TOstrelErrorStruct error)
+{
+    QString text;
+    try {
+        text = ComposeText(error);
+        TDialogs::Instance().MessageBox(nullptr, text, ErrorCaption, TMsgIcon::Error, TMsgButton::Ok);
+    } catch (...) {
+        return;
+    }
+    try {
+        // Append only: an existing log is never emptied, whatever kept it from opening.
+        QFile file(LogFileName);
+        const QByteArray line = TCodePage::EncodeLossy(LogLine(text, QDateTime::currentDateTime()));
+        if (TFileAccess::IsReadOnly(LogFileName) || !file.open(QIODevice::Append) ||
+            file.write(line) != line.size() || !file.flush())
+            throw 0;
+    } catch (...) {
+        try {
+            TDialogs::Instance().MessageBox(
+                nullptr, QStringLiteral("Ошибка (TOstrelError::Message)! Сообщите автору программы!"),
+                ErrorCaption, TMsgIcon::Error, TMsgButton::Ok);
+        } catch (...) {
+        }
+    }
+}
