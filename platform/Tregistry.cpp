@@ -1,0 +1,279 @@
+#include "platform/Tregistry.h"
+
+#include "platform/Exception.h"
+#include "platform/Tcodepage.h"
+#include "platform/Tregistrystore.h"
+
+#include <QtEndian>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+QString ValueTitle(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("(по умолчанию)") : name;
+}
+
+QString TypeTitle(quint32 type, qsizetype size)
+{
+    switch (type) {
+    case TRegistryStore::TypeString:
+        return QStringLiteral("строка");
+    case TRegistryStore::TypeBinary:
+        return QStringLiteral("двоичные данные");
+    case TRegistryStore::TypeDword:
+        if (size == 4)
+            return QStringLiteral("целое число");
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("данные типа %1 длиной %2 байт").arg(type).arg(size);
+}
+
+std::optional<TRegStoreValue> FindStoredValue(const QString &path, const QString &name)
+{
+    const TRegistryStore store = TRegistryStore::Load();
+    if (const TRegStoreKey *key = store.FindKey(path)) {
+        if (const TRegStoreValue *value = TRegistryStore::FindValue(*key, name))
+            return *value;
+    }
+    return std::nullopt;
+}
+
+// Whatever a name holds must survive the trip through the file: code page 1251 and one line.
+void CheckName(const QString &name, const QString &what)
+{
+    const qsizetype bad = TCodePage::FirstUnencodable(name);
+    if (bad >= 0) {
+        throw Exception(QStringLiteral("%1 «%2» содержит символ «%3», которого нет в кодировке Windows-1251.")
+                            .arg(what, name, name.at(bad)));
+    }
+    if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')) || name.contains(QChar()))
+        throw Exception(QStringLiteral("%1 «%2» содержит перевод строки или нулевой символ.")
+                            .arg(what, name.simplified()));
+}
+
+} // namespace
+
+TRegistry::TRegistry() = default;
+
+QString TRegistry::StoreFileName()
+{
+    return TRegistryStore::FileName();
+}
+
+QString TRegistry::Resolve(const QString &key) const
+{
+    if (key.startsWith(QLatin1Char('\\')) || !FKeyOpen || FCurrentPath.isEmpty())
+        return TRegistryStore::NormalizePath(key);
+    return TRegistryStore::NormalizePath(FCurrentPath + QLatin1Char('\\') + key);
+}
+
+QString TRegistry::KeyTitle() const
+{
+    return QLatin1Char('\\') + FCurrentPath;
+}
+
+void TRegistry::RequireOpenKey(const QString &name) const
+{
+    if (!FKeyOpen)
+        throw Exception(
+            QStringLiteral("Раздел реестра не открыт: нет доступа к значению «%1».").arg(ValueTitle(name)));
+}
+
+bool TRegistry::OpenKey(const QString &key, bool canCreate)
+{
+    const QString path = Resolve(key);
+    QString stored;
+    if (canCreate) {
+        for (const QString &part : path.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+            CheckName(part, QStringLiteral("Имя раздела реестра"));
+        TRegistryStore::Update([&](TRegistryStore &store) {
+            const bool exists = store.KeyExists(path);
+            if (!exists)
+                store.CreateKey(path);
+            stored = store.StoredCase(path);
+            return !exists;
+        });
+    } else {
+        const TRegistryStore store = TRegistryStore::Load();
+        if (!store.KeyExists(path))
+            return false;
+        stored = store.StoredCase(path);
+    }
+    FCurrentPath = stored;
+    FKeyOpen = true;
+    return true;
+}
+
+void TRegistry::CloseKey()
+{
+    FKeyOpen = false;
+    FCurrentPath.clear();
+}
+
+bool TRegistry::KeyExists(const QString &key)
+{
+    return TRegistryStore::Load().KeyExists(Resolve(key));
+}
+
+bool TRegistry::DeleteKey(const QString &key)
+{
+    const QString path = Resolve(key);
+    // Checked first so that deleting nothing creates no store.
+    if (path.isEmpty() || !TRegistryStore::Load().KeyExists(path))
+        return false;
+    bool removed = false;
+    TRegistryStore::Update([&](TRegistryStore &store) {
+        removed = store.RemoveKey(path);
+        return removed;
+    });
+    return removed;
+}
+
+bool TRegistry::ValueExists(const QString &name)
+{
+    RequireOpenKey(name);
+    return FindStoredValue(FCurrentPath, name).has_value();
+}
+
+bool TRegistry::DeleteValue(const QString &name)
+{
+    RequireOpenKey(name);
+    if (!ValueExists(name))
+        return false;
+    bool removed = false;
+    TRegistryStore::Update([&](TRegistryStore &store) {
+        TRegStoreKey *key = store.FindKey(FCurrentPath);
+        removed = key && TRegistryStore::RemoveValue(*key, name);
+        return removed;
+    });
+    return removed;
+}
+
+TRegDataType TRegistry::GetDataType(const QString &name)
+{
+    RequireOpenKey(name);
+    const std::optional<TRegStoreValue> value = FindStoredValue(FCurrentPath, name);
+    if (!value)
+        return TRegDataType::Unknown;
+    switch (value->Type) {
+    case TRegistryStore::TypeString:
+        return TRegDataType::String;
+    case TRegistryStore::TypeBinary:
+        return TRegDataType::Binary;
+    case TRegistryStore::TypeDword:
+        return value->Data.size() == 4 ? TRegDataType::Integer : TRegDataType::Unknown;
+    default:
+        return TRegDataType::Unknown;
+    }
+}
+
+int TRegistry::GetDataSize(const QString &name)
+{
+    RequireOpenKey(name);
+    const std::optional<TRegStoreValue> value = FindStoredValue(FCurrentPath, name);
+    return value ? int(value->Data.size()) : -1;
+}
+
+QByteArray TRegistry::ReadData(const QString &name, quint32 type)
+{
+    RequireOpenKey(name);
+    const std::optional<TRegStoreValue> value = FindStoredValue(FCurrentPath, name);
+    if (!value) {
+        throw Exception(QStringLiteral("Значение «%1» не найдено в разделе реестра «%2».")
+                            .arg(ValueTitle(name), KeyTitle()));
+    }
+    if (value->Type != type || (type == TRegistryStore::TypeDword && value->Data.size() != 4)) {
+        const QString wanted = type == TRegistryStore::TypeDword    ? QStringLiteral("целое число")
+                               : type == TRegistryStore::TypeString ? QStringLiteral("строка")
+                                                                    : QStringLiteral("двоичные данные");
+        throw Exception(
+            QStringLiteral("Значение «%1» раздела реестра «%2» не читается: там %3, а нужно %4.")
+                .arg(ValueTitle(name), KeyTitle(), TypeTitle(value->Type, value->Data.size()), wanted));
+    }
+    return value->Data;
+}
+
+qint32 TRegistry::ReadInteger(const QString &name)
+{
+    const QByteArray data = ReadData(name, TRegistryStore::TypeDword);
+    return qFromLittleEndian<qint32>(data.constData());
+}
+
+QString TRegistry::ReadString(const QString &name)
+{
+    QByteArray data = ReadData(name, TRegistryStore::TypeString);
+    if (data.endsWith('\0'))
+        data.chop(1);
+    return TCodePage::Decode(data);
+}
+
+QByteArray TRegistry::ReadBinary(const QString &name)
+{
+    return ReadData(name, TRegistryStore::TypeBinary);
+}
+
+int TRegistry::ReadBinaryData(const QString &name, void *buffer, int bufferSize)
+{
+    const QByteArray data = ReadBinary(name);
+    if (data.size() > qMax(bufferSize, 0)) {
+        throw Exception(
+            QStringLiteral("Значение «%1» раздела реестра «%2» длиной %3 байт не помещается в буфер "
+                           "из %4 байт.")
+                .arg(ValueTitle(name), KeyTitle())
+                .arg(data.size())
+                .arg(bufferSize));
+    }
+    if (!data.isEmpty())
+        std::memcpy(buffer, data.constData(), size_t(data.size()));
+    return int(data.size());
+}
+
+void TRegistry::WriteValue(const QString &name, quint32 type, const QByteArray &data)
+{
+    RequireOpenKey(name);
+    CheckName(name, QStringLiteral("Имя значения реестра"));
+    TRegistryStore::Update([&](TRegistryStore &store) {
+        TRegistryStore::SetValue(store.CreateKey(FCurrentPath), name, type, data);
+        return true;
+    });
+}
+
+void TRegistry::WriteInteger(const QString &name, qint32 value)
+{
+    QByteArray data(4, '\0');
+    qToLittleEndian(value, data.data());
+    WriteValue(name, TRegistryStore::TypeDword, data);
+}
+
+void TRegistry::WriteString(const QString &name, const QString &value)
+{
+    RequireOpenKey(name);
+    QByteArray data;
+    try {
+        data = TCodePage::Encode(value);
+    } catch (const Exception &e) {
+        throw Exception(QStringLiteral("Значение «%1» раздела реестра «%2» не записано. %3")
+                            .arg(ValueTitle(name), KeyTitle(), e.Message()));
+    }
+    data.append('\0');
+    WriteValue(name, TRegistryStore::TypeString, data);
+}
+
+void TRegistry::WriteBinaryData(const QString &name, const void *buffer, int size)
+{
+    if (size < 0) {
+        throw Exception(QStringLiteral("Значение «%1»: отрицательная длина двоичных данных (%2).")
+                            .arg(ValueTitle(name))
+                            .arg(size));
+    }
+    WriteBinary(name, size > 0 ? QByteArray(static_cast<const char *>(buffer), size) : QByteArray());
+}
+
+void TRegistry::WriteBinary(const QString &name, const QByteArray &data)
+{
+    WriteValue(name, TRegistryStore::TypeBinary, data);
+}

@@ -1,0 +1,72 @@
+#include "settings/Tregistryfont.h"
+
+#include "platform/Tregistry.h"
+
+TRegistryFont::TRegistryFont(const QString &key)
+{
+    Font.Font = QFont(QStringLiteral("Arial"));
+    Font.Font.setPointSize(11);
+    Font.Font.setStyleStrategy(QFont::PreferDefault);
+    if (!key.isEmpty()) {
+        Key = key;
+        Load();
+    }
+}
+
+void TRegistryFont::SetDefaults()
+{
+    Font.Font.setPointSize(11);
+    Font.Font.setFamily(QStringLiteral("Arial"));
+}
+
+bool TRegistryFont::Load()
+{
+    bool result = false;
+    try {
+        TRegistry registry;
+        if (registry.OpenKey(Key, false)) {
+            result = true;
+            Font.Color = quint32(registry.ReadInteger(QStringLiteral("Color")));
+            Font.Font.setBold(false);
+            Font.Font.setItalic(false);
+            Font.Font.setUnderline(false);
+            Font.Font.setStrikeOut(false);
+            Font.Font.setBold(registry.ReadInteger(QStringLiteral("Bold")) != 0);
+            Font.Font.setItalic(registry.ReadInteger(QStringLiteral("Italic")) != 0);
+            Font.Font.setUnderline(registry.ReadInteger(QStringLiteral("Underline")) != 0);
+            Font.Font.setStrikeOut(registry.ReadInteger(QStringLiteral("StrikeOut")) != 0);
+            const qint32 size = registry.ReadInteger(QStringLiteral("Size"));
+            // A size the font cannot take is as unreadable as a missing one.
+            if (size <= 0 || size > 1638)
+                throw 0;
+            Font.Font.setPointSize(size);
+            Font.Font.setFamily(registry.ReadString(QStringLiteral("Name")));
+        }
+    } catch (...) {
+        result = false;
+    }
+    Font.Charset = TPrintFont::CyrillicCharset;
+    if (!result) {
+        SetDefaults();
+        Save();
+    }
+    return result;
+}
+
+bool TRegistryFont::Save()
+{
+    try {
+        TRegistry registry;
+        registry.OpenKey(Key, true);
+        registry.WriteInteger(QStringLiteral("Color"), qint32(Font.Color));
+        registry.WriteInteger(QStringLiteral("Bold"), Font.Font.bold() ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("Italic"), Font.Font.italic() ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("Underline"), Font.Font.underline() ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("StrikeOut"), Font.Font.strikeOut() ? 1 : 0);
+        registry.WriteInteger(QStringLiteral("Size"), Font.Font.pointSize());
+        registry.WriteString(QStringLiteral("Name"), Font.Font.family());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

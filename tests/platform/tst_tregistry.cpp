@@ -1,0 +1,832 @@
+#include "platform/Exception.h"
+#include "platform/Tregistry.h"
+#include "platform/Tregistrystore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+#include <climits>
+#include <cstdio>
+#include <functional>
+
+using TRegAction = std::function<void(TRegistry &)>;
+Q_DECLARE_METATYPE(TRegAction)
+Q_DECLARE_METATYPE(TRegDataType)
+
+namespace {
+
+// Set in the environment of a copy of this executable that is to act as one of the concurrent writers.
+const char WriterVariable[] = "VEXILO_TST_REGISTRY_WRITER";
+const char WriterKey[] = "\\SOFTWARE\\Ostrel\\Vexilo\\Writers";
+constexpr int WritesPerWriter = 500;
+
+QString GoFileName()
+{
+    return QFileInfo(TRegistry::StoreFileName()).absolutePath() + QStringLiteral("/go");
+}
+
+qint32 WriterValue(const QString &writer, int i)
+{
+    return writer == QLatin1String("A") ? i : -i - 1;
+}
+
+int RunWriter(const QString &writer)
+{
+    try {
+        // Both writers start together, so that their writes interleave.
+        while (!QFileInfo::exists(GoFileName()))
+            QThread::msleep(1);
+        TRegistry registry;
+        if (!registry.OpenKey(QString::fromLatin1(WriterKey), true))
+            return 3;
+        for (int i = 0; i < WritesPerWriter; ++i)
+            registry.WriteInteger(writer + QString::number(i), WriterValue(writer, i));
+    } catch (const Exception &e) {
+        fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
+
+QByteArray StoreBytes()
+{
+    QFile file(TRegistry::StoreFileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void SetStoreBytes(const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(TRegistry::StoreFileName()).absolutePath()));
+    QFile file(TRegistry::StoreFileName());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A store file from its lines, each ended by CR LF.
+QByteArray Store(const QByteArrayList &lines)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// The store holding one value line in the key \T.
+QByteArray StoreOfT(const QByteArray &valueLine)
+{
+    return Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\T]", valueLine, ""});
+}
+
+QStringList CorruptCopies()
+{
+    const QFileInfo store(TRegistry::StoreFileName());
+    return QDir(store.absolutePath())
+        .entryList({store.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files, QDir::Name);
+}
+
+QByteArray FileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Bytes(std::initializer_list<int> bytes)
+{
+    QByteArray result;
+    for (const int b : bytes)
+        result.append(char(b));
+    return result;
+}
+
+enum TReader
+{
+    AsInteger,
+    AsString,
+    AsBinary
+};
+
+void Read(TRegistry &registry, const QString &name, TReader reader)
+{
+    switch (reader) {
+    case AsInteger:
+        registry.ReadInteger(name);
+        break;
+    case AsString:
+        registry.ReadString(name);
+        break;
+    case AsBinary:
+        registry.ReadBinary(name);
+        break;
+    }
+}
+
+} // namespace
+
+class TstTRegistry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void integerRoundTrip_data();
+    void integerRoundTrip();
+    void stringRoundTrip_data();
+    void stringRoundTrip();
+    void binaryRoundTrip_data();
+    void binaryRoundTrip();
+    void longBinaryWrapsAndReadsBack();
+    void binaryBufferLimits();
+    void wrongTypeIsUnreadable_data();
+    void wrongTypeIsUnreadable();
+
+    void valueOperationsNeedAnOpenKey_data();
+    void valueOperationsNeedAnOpenKey();
+    void missingValuesAndKeys();
+    void keysParentsAndDeletion();
+    void relativeAndImpliedKeys();
+    void namesIgnoreCase();
+    void fileContentByteForByte();
+    void unencodableNamesAndTexts_data();
+    void unencodableNamesAndTexts();
+    void readsHandWrittenStore();
+
+    void corruptStoreIsSetAside_data();
+    void corruptStoreIsSetAside();
+    void corruptStoreTwiceKeepsBothCopies();
+
+    void concurrentWritersLoseNothing();
+
+private:
+    QTemporaryDir FConfig;
+};
+
+void TstTRegistry::initTestCase()
+{
+    QVERIFY(FConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfig.path()));
+    QStandardPaths::setTestModeEnabled(false);
+    QCOMPARE(TRegistry::StoreFileName(), FConfig.path() + QStringLiteral("/Vexilo/registry.reg"));
+}
+
+void TstTRegistry::init()
+{
+    QVERIFY(QDir(FConfig.path() + QStringLiteral("/Vexilo")).removeRecursively());
+}
+
+void TstTRegistry::integerRoundTrip_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("-1") << -1 << QByteArray("\"V\"=dword:ffffffff");
+    QTest::newRow("0") << 0 << QByteArray("\"V\"=dword:00000000");
+    QTest::newRow("11") << 11 << QByteArray("\"V\"=dword:0000000b");
+    QTest::newRow("byte order") << 0x12345678 << QByteArray("\"V\"=dword:12345678");
+    QTest::newRow("INT_MIN") << qint32(INT_MIN) << QByteArray("\"V\"=dword:80000000");
+    QTest::newRow("INT_MAX") << qint32(INT_MAX) << QByteArray("\"V\"=dword:7fffffff");
+}
+
+void TstTRegistry::integerRoundTrip()
+{
+    QFETCH(qint32, value);
+    QFETCH(QByteArray, line);
+
+    TRegistry writer;
+    QVERIFY(writer.OpenKey(QStringLiteral("\\T"), true));
+    writer.WriteInteger(QStringLiteral("V"), value);
+    QCOMPARE(StoreBytes(), StoreOfT(line));
+
+    TRegistry reader;
+    QVERIFY(reader.OpenKey(QStringLiteral("\\T"), false));
+    QCOMPARE(reader.ReadInteger(QStringLiteral("V")), value);
+    QCOMPARE(reader.GetDataType(QStringLiteral("V")), TRegDataType::Integer);
+    QCOMPARE(reader.GetDataSize(QStringLiteral("V")), 4);
+}
+
+void TstTRegistry::stringRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("empty") << QString() << QByteArray("\"V\"=\"\"") << 1;
+    QTest::newRow("latin") << QStringLiteral("Arial") << QByteArray("\"V\"=\"Arial\"") << 6;
+    QTest::newRow("cyrillic") << QStringLiteral("Привет, Ёж")
+                              << QByteArray("\"V\"=\"\xcf\xf0\xe8\xe2\xe5\xf2, \xa8\xe6\"") << 11;
+    QTest::newRow("code page specials") << QStringLiteral("№ €") << QByteArray("\"V\"=\"\xb9 \x88\"") << 4;
+    QTest::newRow("quotes and backslashes")
+        << QStringLiteral("He said \"C:\\dir\\\"") << QByteArray(R"("V"="He said \"C:\\dir\\\"")") << 18;
+    QTest::newRow("only a backslash") << QStringLiteral("\\") << QByteArray(R"("V"="\\")") << 2;
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QByteArray("\"V\"=hex(1):61,0d,0a,62,00") << 5;
+    QTest::newRow("LF and cyrillic") << QStringLiteral("Я\n") << QByteArray("\"V\"=hex(1):df,0a,00") << 3;
+    QTest::newRow("trailing CR") << QStringLiteral("x\r") << QByteArray("\"V\"=hex(1):78,0d,00") << 3;
+    QTest::newRow("zero inside") << QString::fromLatin1("a\0b", 3) << QByteArray("\"V\"=hex(1):61,00,62,00")
+                                 << 4;
+}
+
+void TstTRegistry::stringRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line);
+    QFETCH(int, size);
+
+    TRegistry writer;
+    QVERIFY(writer.OpenKey(QStringLiteral("\\T"), true));
+    writer.WriteString(QStringLiteral("V"), text);
+    QCOMPARE(StoreBytes(), StoreOfT(line));
+
+    TRegistry reader;
+    QVERIFY(reader.OpenKey(QStringLiteral("\\T"), false));
+    QCOMPARE(reader.ReadString(QStringLiteral("V")), text);
+    QCOMPARE(reader.GetDataType(QStringLiteral("V")), TRegDataType::String);
+    QCOMPARE(reader.GetDataSize(QStringLiteral("V")), size);
+}
+
+void TstTRegistry::binaryRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("line");
+
+    double runs = 70.0;
+    QByteArray eight(8, '\0');
+    qToLittleEndian(runs, eight.data());
+
+    QTest::newRow("0 bytes") << QByteArray() << QByteArray("\"V\"=hex:");
+    QTest::newRow("1 byte") << Bytes({0xff}) << QByteArray("\"V\"=hex:ff");
+    QTest::newRow("8 bytes, double 70") << eight << QByteArray("\"V\"=hex:00,00,00,00,00,80,51,40");
+    QTest::newRow("zeros and line ends") << Bytes({0, 13, 10, 0}) << QByteArray("\"V\"=hex:00,0d,0a,00");
+}
+
+void TstTRegistry::binaryRoundTrip()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, line);
+
+    TRegistry writer;
+    QVERIFY(writer.OpenKey(QStringLiteral("\\T"), true));
+    writer.WriteBinaryData(QStringLiteral("V"), data.constData(), int(data.size()));
+    QCOMPARE(StoreBytes(), StoreOfT(line));
+
+    TRegistry reader;
+    QVERIFY(reader.OpenKey(QStringLiteral("\\T"), false));
+    QCOMPARE(reader.ReadBinary(QStringLiteral("V")), data);
+    QCOMPARE(reader.GetDataType(QStringLiteral("V")), TRegDataType::Binary);
+    QCOMPARE(reader.GetDataSize(QStringLiteral("V")), int(data.size()));
+
+    // Exactly the stored size fits.
+    QByteArray buffer(data.size(), '\x5a');
+    QCOMPARE(reader.ReadBinaryData(QStringLiteral("V"), buffer.data(), int(buffer.size())), int(data.size()));
+    QCOMPARE(buffer, data);
+}
+
+void TstTRegistry::longBinaryWrapsAndReadsBack()
+{
+    QByteArray data;
+    for (int i = 0; i < 1000; ++i)
+        data.append(char(i * 7));
+
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\T"), true));
+    registry.WriteBinary(QStringLiteral("Long"), data);
+    registry.WriteInteger(QStringLiteral("After"), 5);
+
+    const QByteArray bytes = StoreBytes();
+    const QByteArrayList lines = bytes.split('\n');
+    QVERIFY2(lines.size() > 20, "a long list is not on one line");
+    for (const QByteArray &line : lines) {
+        QVERIFY2(line.size() <= 81, line.constData()); // 80 columns and the CR
+        QVERIFY(line.isEmpty() || line.endsWith('\r'));
+    }
+    QVERIFY(bytes.contains(",\\\r\n  "));
+
+    TRegistry reader;
+    QVERIFY(reader.OpenKey(QStringLiteral("\\T"), false));
+    QCOMPARE(reader.ReadBinary(QStringLiteral("Long")), data);
+    QCOMPARE(reader.ReadInteger(QStringLiteral("After")), 5);
+}
+
+void TstTRegistry::binaryBufferLimits()
+{
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\T"), true));
+    registry.WriteBinary(QStringLiteral("Runs"), QByteArray("12345678"));
+
+    char small[7] = {};
+    QVERIFY_THROWS_EXCEPTION(Exception,
+                             registry.ReadBinaryData(QStringLiteral("Runs"), small, int(sizeof small)));
+    QCOMPARE(QByteArray(small, sizeof small), QByteArray(7, '\0'));
+
+    char large[12] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    QCOMPARE(registry.ReadBinaryData(QStringLiteral("Runs"), large, int(sizeof large)), 8);
+    QCOMPARE(QByteArray(large, sizeof large), QByteArray("12345678xxxx"));
+
+    QVERIFY_THROWS_EXCEPTION(Exception, registry.WriteBinaryData(QStringLiteral("Runs"), large, -1));
+    QCOMPARE(registry.ReadBinary(QStringLiteral("Runs")), QByteArray("12345678"));
+}
+
+void TstTRegistry::wrongTypeIsUnreadable_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<TRegDataType>("type");
+
+    const QByteArray integer = "\"V\"=dword:00000001";
+    const QByteArray text = "\"V\"=\"1\"";
+    const QByteArray binary = "\"V\"=hex:01,00,00,00";
+    QTest::newRow("integer as string") << integer << int(AsString) << TRegDataType::Integer;
+    QTest::newRow("integer as binary") << integer << int(AsBinary) << TRegDataType::Integer;
+    QTest::newRow("string as integer") << text << int(AsInteger) << TRegDataType::String;
+    QTest::newRow("string as binary") << text << int(AsBinary) << TRegDataType::String;
+    QTest::newRow("binary as integer") << binary << int(AsInteger) << TRegDataType::Binary;
+    QTest::newRow("binary as string") << binary << int(AsString) << TRegDataType::Binary;
+    // Types this program never writes, found in a store written by someone else.
+    QTest::newRow("short dword as integer")
+        << QByteArray("\"V\"=hex(4):01,02") << int(AsInteger) << TRegDataType::Unknown;
+    QTest::newRow("multi-string as string")
+        << QByteArray("\"V\"=hex(7):61,00,00") << int(AsString) << TRegDataType::Unknown;
+    QTest::newRow("expandable string as string")
+        << QByteArray("\"V\"=hex(2):61,00") << int(AsString) << TRegDataType::Unknown;
+    QTest::newRow("none as binary") << QByteArray("\"V\"=hex(0):01") << int(AsBinary)
+                                    << TRegDataType::Unknown;
+    QTest::newRow("qword as integer")
+        << QByteArray("\"V\"=hex(b):01,00,00,00,00,00,00,00") << int(AsInteger) << TRegDataType::Unknown;
+}
+
+void TstTRegistry::wrongTypeIsUnreadable()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, reader);
+    QFETCH(TRegDataType, type);
+
+    SetStoreBytes(StoreOfT(line));
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\T"), false));
+    try {
+        Read(registry, QStringLiteral("V"), TReader(reader));
+        QFAIL("a value of another type was read");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("«V»")) && e.Message().contains(QStringLiteral("\\T")),
+                 e.what());
+    }
+    QCOMPARE(registry.GetDataType(QStringLiteral("V")), type);
+    QVERIFY(registry.ValueExists(QStringLiteral("V")));
+    QCOMPARE(StoreBytes(), StoreOfT(line));
+}
+
+void TstTRegistry::valueOperationsNeedAnOpenKey_data()
+{
+    QTest::addColumn<TRegAction>("action");
+    const QString v = QStringLiteral("V");
+    QTest::newRow("ValueExists") << TRegAction([v](TRegistry &r) { r.ValueExists(v); });
+    QTest::newRow("DeleteValue") << TRegAction([v](TRegistry &r) { r.DeleteValue(v); });
+    QTest::newRow("GetDataType") << TRegAction([v](TRegistry &r) { r.GetDataType(v); });
+    QTest::newRow("GetDataSize") << TRegAction([v](TRegistry &r) { r.GetDataSize(v); });
+    QTest::newRow("ReadInteger") << TRegAction([v](TRegistry &r) { r.ReadInteger(v); });
+    QTest::newRow("ReadString") << TRegAction([v](TRegistry &r) { r.ReadString(v); });
+    QTest::newRow("ReadBinary") << TRegAction([v](TRegistry &r) { r.ReadBinary(v); });
+    QTest::newRow("ReadBinaryData") << TRegAction([v](TRegistry &r) {
+        char buffer[16];
+        r.ReadBinaryData(v, buffer, 16);
+    });
+    QTest::newRow("WriteInteger") << TRegAction([v](TRegistry &r) { r.WriteInteger(v, 1); });
+    QTest::newRow("WriteString") << TRegAction([v](TRegistry &r) { r.WriteString(v, v); });
+    QTest::newRow("WriteBinaryData") << TRegAction([v](TRegistry &r) { r.WriteBinaryData(v, "x", 1); });
+}
+
+void TstTRegistry::valueOperationsNeedAnOpenKey()
+{
+    QFETCH(TRegAction, action);
+
+    TRegistry never;
+    QVERIFY_THROWS_EXCEPTION(Exception, action(never));
+    QVERIFY(!QFileInfo::exists(TRegistry::StoreFileName()));
+
+    TRegistry closed;
+    QVERIFY(closed.OpenKey(QStringLiteral("\\T"), true));
+    closed.WriteInteger(QStringLiteral("V"), 1);
+    const QByteArray before = StoreBytes();
+    closed.CloseKey();
+    QVERIFY(!closed.HasCurrentKey());
+    QVERIFY_THROWS_EXCEPTION(Exception, action(closed));
+    QCOMPARE(StoreBytes(), before);
+}
+
+void TstTRegistry::missingValuesAndKeys()
+{
+    TRegistry registry;
+    QVERIFY(!registry.KeyExists(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo")));
+    QVERIFY(!registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), false));
+    QVERIFY(!registry.HasCurrentKey());
+    QVERIFY(!registry.DeleteKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo")));
+    // Looking creates nothing, not even the folder.
+    QVERIFY(!QFileInfo::exists(QFileInfo(TRegistry::StoreFileName()).absolutePath()));
+
+    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), true));
+    registry.WriteInteger(QStringLiteral("Counter"), 3);
+    QVERIFY(!registry.ValueExists(QStringLiteral("Runs")));
+    QCOMPARE(registry.GetDataType(QStringLiteral("Runs")), TRegDataType::Unknown);
+    QCOMPARE(registry.GetDataSize(QStringLiteral("Runs")), -1);
+    QVERIFY(!registry.DeleteValue(QStringLiteral("Runs")));
+    for (const TReader reader : {AsInteger, AsString, AsBinary}) {
+        try {
+            Read(registry, QStringLiteral("Runs"), reader);
+            QFAIL("a missing value was read");
+        } catch (const Exception &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("«Runs»")) &&
+                         e.Message().contains(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo")),
+                     e.what());
+        }
+    }
+
+    // A failed open keeps the key that was open.
+    QVERIFY(!registry.OpenKey(QStringLiteral("\\SOFTWARE\\Other"), false));
+    QCOMPARE(registry.CurrentPath(), QStringLiteral("SOFTWARE\\Ostrel\\Vexilo"));
+    QCOMPARE(registry.ReadInteger(QStringLiteral("Counter")), 3);
+
+    QVERIFY(registry.DeleteValue(QStringLiteral("Counter")));
+    QVERIFY(!registry.ValueExists(QStringLiteral("Counter")));
+    QVERIFY_THROWS_EXCEPTION(Exception, registry.ReadInteger(QStringLiteral("Counter")));
+}
+
+void TstTRegistry::keysParentsAndDeletion()
+{
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm"), true));
+    QCOMPARE(registry.CurrentPath(), QStringLiteral("SOFTWARE\\Ostrel\\Vexilo\\MainForm"));
+    // A new key without values is stored, with the keys above it.
+    QCOMPARE(StoreBytes(), Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\SOFTWARE]", "",
+                                  "[HKEY_CURRENT_USER\\SOFTWARE\\Ostrel]", "",
+                                  "[HKEY_CURRENT_USER\\SOFTWARE\\Ostrel\\Vexilo]", "",
+                                  "[HKEY_CURRENT_USER\\SOFTWARE\\Ostrel\\Vexilo\\MainForm]", ""}));
+
+    TRegistry other;
+    for (const char *key : {"\\SOFTWARE", "\\SOFTWARE\\Ostrel", "SOFTWARE\\Ostrel\\Vexilo",
+                            "\\SOFTWARE\\Ostrel\\Vexilo\\MainForm\\", "\\"})
+        QVERIFY2(other.KeyExists(QString::fromLatin1(key)), key);
+    QVERIFY(!other.KeyExists(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\PrintFont")));
+    QVERIFY(!other.KeyExists(QStringLiteral("\\SOFTWARE\\Ostrel\\Vex")));
+
+    registry.WriteInteger(QStringLiteral("Left"), 1);
+    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm\\Deeper"), true));
+    registry.WriteInteger(QStringLiteral("Top"), 2);
+    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), false));
+    registry.WriteInteger(QStringLiteral("Counter"), 3);
+
+    // Deleting a key takes its subkeys and their values, and leaves the key above it.
+    QVERIFY(other.DeleteKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm")));
+    QVERIFY(!other.KeyExists(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm")));
+    QVERIFY(!other.KeyExists(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm\\Deeper")));
+    QVERIFY(!other.DeleteKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm")));
+    QVERIFY(other.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), false));
+    QCOMPARE(other.ReadInteger(QStringLiteral("Counter")), 3);
+
+    QVERIFY(!other.DeleteKey(QStringLiteral("\\")));
+    QVERIFY(other.DeleteKey(QStringLiteral("\\SOFTWARE")));
+    QCOMPARE(StoreBytes(), Store({"REGEDIT4", ""}));
+    QVERIFY(!other.KeyExists(QStringLiteral("\\SOFTWARE")));
+}
+
+void TstTRegistry::relativeAndImpliedKeys()
+{
+    // A store written by hand may leave out the keys above a key.
+    SetStoreBytes(Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A\\B\\C]", "\"V\"=dword:00000007", ""}));
+
+    TRegistry registry;
+    QVERIFY(registry.KeyExists(QStringLiteral("\\A")));
+    QVERIFY(registry.OpenKey(QStringLiteral("A"), false));
+    QVERIFY(!registry.ValueExists(QStringLiteral("V")));
+    // Without a leading "\" the path goes on from the open key.
+    QVERIFY(registry.OpenKey(QStringLiteral("B\\C"), false));
+    QCOMPARE(registry.CurrentPath(), QStringLiteral("A\\B\\C"));
+    QCOMPARE(registry.ReadInteger(QStringLiteral("V")), 7);
+    QVERIFY(registry.KeyExists(QStringLiteral("\\A\\B")));
+    QVERIFY(!registry.KeyExists(QStringLiteral("B")));
+    QVERIFY(registry.OpenKey(QStringLiteral("\\A"), false));
+
+    registry.WriteInteger(QStringLiteral("W"), 8);
+    QCOMPARE(StoreBytes(), Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", "\"W\"=dword:00000008", "",
+                                  "[HKEY_CURRENT_USER\\A\\B\\C]", "\"V\"=dword:00000007", ""}));
+
+    // A key that is only implied can be deleted too.
+    QVERIFY(registry.DeleteKey(QStringLiteral("\\A\\B")));
+    QVERIFY(!registry.KeyExists(QStringLiteral("\\A\\B\\C")));
+    QCOMPARE(registry.ReadInteger(QStringLiteral("W")), 8);
+
+    // A write brings back an open key that someone else deleted.
+    TRegistry other;
+    QVERIFY(other.DeleteKey(QStringLiteral("\\A")));
+    QVERIFY(!registry.ValueExists(QStringLiteral("W")));
+    registry.WriteInteger(QStringLiteral("W"), 9);
+    QCOMPARE(StoreBytes(), Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", "\"W\"=dword:00000009", ""}));
+}
+
+void TstTRegistry::namesIgnoreCase()
+{
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\Software\\Ostrel"), true));
+    registry.WriteInteger(QStringLiteral("Left"), 1);
+    registry.WriteString(QStringLiteral("Имя"), QStringLiteral("Arial"));
+
+    TRegistry other;
+    QVERIFY(other.OpenKey(QStringLiteral("\\SOFTWARE\\OSTREL"), false));
+    QCOMPARE(other.CurrentPath(), QStringLiteral("Software\\Ostrel"));
+    QCOMPARE(other.ReadInteger(QStringLiteral("LEFT")), 1);
+    QCOMPARE(other.ReadString(QStringLiteral("иМЯ")), QStringLiteral("Arial"));
+    other.WriteInteger(QStringLiteral("lEfT"), 2);
+    QVERIFY(other.OpenKey(QStringLiteral("\\software\\OSTREL\\Sub"), true));
+    QCOMPARE(other.CurrentPath(), QStringLiteral("Software\\Ostrel\\Sub"));
+
+    QCOMPARE(StoreBytes(),
+             Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\Software]", "",
+                    "[HKEY_CURRENT_USER\\Software\\Ostrel]", "\"Left\"=dword:00000002",
+                    "\"\xc8\xec\xff\"=\"Arial\"", "", "[HKEY_CURRENT_USER\\Software\\Ostrel\\Sub]", ""}));
+
+    QVERIFY(registry.DeleteValue(QStringLiteral("LEFT")));
+    QVERIFY(!registry.ValueExists(QStringLiteral("left")));
+    QVERIFY(registry.DeleteKey(QStringLiteral("\\SOFTWARE\\ostrel\\SUB")));
+    QVERIFY(!registry.KeyExists(QStringLiteral("\\Software\\Ostrel\\Sub")));
+}
+
+void TstTRegistry::fileContentByteForByte()
+{
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\PrintFont"), true));
+    registry.WriteString(QStringLiteral("Name"), QStringLiteral("Times New Roman"));
+    registry.WriteString(QString(), QStringLiteral("По умолчанию"));
+    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm"), true));
+    registry.WriteInteger(QStringLiteral("Left"), 1);
+    registry.WriteInteger(QStringLiteral("Top"), -1);
+    registry.WriteInteger(QStringLiteral("Left"), 11); // keeps its place
+    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), false));
+    registry.WriteInteger(QStringLiteral("Counter"), 0);
+    registry.WriteBinary(QStringLiteral("Runs"), QByteArray(8, '\0'));
+    registry.WriteString(QStringLiteral("Path \"x\""), QStringLiteral("C:\\Vexilo\\"));
+
+    QCOMPARE(StoreBytes(), Store({
+                               "REGEDIT4",
+                               "",
+                               "[HKEY_CURRENT_USER\\SOFTWARE]",
+                               "",
+                               "[HKEY_CURRENT_USER\\SOFTWARE\\Ostrel]",
+                               "",
+                               "[HKEY_CURRENT_USER\\SOFTWARE\\Ostrel\\Vexilo]",
+                               "\"Counter\"=dword:00000000",
+                               "\"Runs\"=hex:00,00,00,00,00,00,00,00",
+                               R"("Path \"x\""="C:\\Vexilo\\")",
+                               "",
+                               "[HKEY_CURRENT_USER\\SOFTWARE\\Ostrel\\Vexilo\\MainForm]",
+                               "\"Left\"=dword:0000000b",
+                               "\"Top\"=dword:ffffffff",
+                               "",
+                               "[HKEY_CURRENT_USER\\SOFTWARE\\Ostrel\\Vexilo\\PrintFont]",
+                               "\"Name\"=\"Times New Roman\"",
+                               "@=\"\xcf\xee \xf3\xec\xee\xeb\xf7\xe0\xed\xe8\xfe\"",
+                               "",
+                           }));
+
+    TRegistry reader;
+    QVERIFY(reader.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\PrintFont"), false));
+    QCOMPARE(reader.ReadString(QString()), QStringLiteral("По умолчанию"));
+    QVERIFY(reader.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), false));
+    QCOMPARE(reader.ReadString(QStringLiteral("Path \"x\"")), QStringLiteral("C:\\Vexilo\\"));
+}
+
+void TstTRegistry::unencodableNamesAndTexts_data()
+{
+    QTest::addColumn<TRegAction>("action");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("CJK text") << TRegAction([](TRegistry &r) {
+        r.WriteString(QStringLiteral("Name"), QStringLiteral("日本"));
+    }) << QStringLiteral("Name");
+    QTest::newRow("emoji after cyrillic")
+        << TRegAction([](TRegistry &r) { r.WriteString(QStringLiteral("Name"), QStringLiteral("Шрифт 😀")); })
+        << QStringLiteral("Name");
+    QTest::newRow("latin with macron")
+        << TRegAction([](TRegistry &r) { r.WriteString(QStringLiteral("Name"), QStringLiteral("ā")); })
+        << QStringLiteral("Name");
+    QTest::newRow("value name") << TRegAction([](TRegistry &r) {
+        r.WriteInteger(QStringLiteral("Größe✓"), 1);
+    }) << QStringLiteral("Größe✓");
+    QTest::newRow("value name with a line break")
+        << TRegAction([](TRegistry &r) { r.WriteInteger(QStringLiteral("Two\nlines"), 1); })
+        << QStringLiteral("Two lines");
+    QTest::newRow("key name") << TRegAction([](TRegistry &r) {
+        r.OpenKey(QStringLiteral("\\T\\Ключ✓"), true);
+    }) << QStringLiteral("Ключ✓");
+}
+
+void TstTRegistry::unencodableNamesAndTexts()
+{
+    QFETCH(TRegAction, action);
+    QFETCH(QString, named);
+
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\T"), true));
+    registry.WriteString(QStringLiteral("Name"), QStringLiteral("Arial"));
+    const QByteArray before = StoreBytes();
+
+    try {
+        action(registry);
+        QFAIL("nothing was thrown");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message().contains(named), e.what());
+    }
+    QCOMPARE(StoreBytes(), before);
+    QCOMPARE(registry.CurrentPath(), QStringLiteral("T"));
+    QCOMPARE(registry.ReadString(QStringLiteral("Name")), QStringLiteral("Arial"));
+}
+
+void TstTRegistry::readsHandWrittenStore()
+{
+    // LF line ends, blanks, a comment, upper case, a split key, continued lists, types this program never
+    // writes.
+    SetStoreBytes("REGEDIT4\n"
+                  "; written by hand\n"
+                  "[HKEY_CURRENT_USER\\T]\n"
+                  "\"Int\" = DWORD:FFFFFFFE  \n"
+                  "\"Dword as hex\"=hex(4):0b,00,00,00\n"
+                  "\"Bare text\"=hex(1):41,42\n"
+                  "\"Multi\"=hex(7):61,00,00\n"
+                  "[hkey_current_user\\U]\r\n"
+                  "@=\"default\"\r\n"
+                  "\"Long\"=hex:01,02,\\\n"
+                  "\t 03,04,\\\r\n"
+                  "  05\n"
+                  "\n"
+                  "[HKEY_CURRENT_USER\\t]\n"
+                  "\"Q\\\"\\\\\"=\"second part\"\n"
+                  "\"int\"=dword:00000001");
+
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\T"), false));
+    QCOMPARE(registry.ReadInteger(QStringLiteral("Int")), 1); // the later line wins
+    QCOMPARE(registry.ReadInteger(QStringLiteral("Dword as hex")), 11);
+    QCOMPARE(registry.ReadString(QStringLiteral("Bare text")), QStringLiteral("AB"));
+    QCOMPARE(registry.GetDataType(QStringLiteral("Multi")), TRegDataType::Unknown);
+    QCOMPARE(registry.ReadString(QStringLiteral("Q\"\\")), QStringLiteral("second part"));
+    QVERIFY(registry.OpenKey(QStringLiteral("\\U"), false));
+    QCOMPARE(registry.ReadString(QString()), QStringLiteral("default"));
+    QCOMPARE(registry.ReadBinary(QStringLiteral("Long")), Bytes({1, 2, 3, 4, 5}));
+
+    // The next write puts it into this program's form and keeps what it does not understand as it was.
+    registry.WriteInteger(QStringLiteral("New"), 1);
+    QCOMPARE(StoreBytes(),
+             Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\T]", "\"Int\"=dword:00000001",
+                    "\"Dword as hex\"=dword:0000000b", "\"Bare text\"=hex(1):41,42",
+                    "\"Multi\"=hex(7):61,00,00", R"("Q\"\\"="second part")", "", "[HKEY_CURRENT_USER\\U]",
+                    "@=\"default\"", "\"Long\"=hex:01,02,03,04,05", "\"New\"=dword:00000001", ""}));
+}
+
+void TstTRegistry::corruptStoreIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray valid =
+        Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", "\"Name\"=\"Arial\"", "\"Left\"=dword:0000000b",
+               "\"Runs\"=hex:00,00,00,00,\\", "  00,00,80,51", ""});
+    auto cutAfter = [&](const char *text) {
+        const qsizetype at = valid.indexOf(text);
+        if (at < 0)
+            qFatal("No cut point \"%s\" in the store", text);
+        return valid.left(at + qsizetype(strlen(text)));
+    };
+    QTest::newRow("junk") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16);
+    QTest::newRow("zeros left by a crash") << QByteArray(256, '\0');
+    QTest::newRow("no header") << valid.mid(valid.indexOf('['));
+    QTest::newRow("zero byte in a text") << QByteArray(valid).replace("Arial", QByteArray("Ar\0al", 5));
+    QTest::newRow("truncated key line") << Store(
+        {"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", "\"Name\"=\"Arial\"", "[HKEY_CURRENT_USER\\SOFT"});
+    QTest::newRow("truncated text") << cutAfter("\"Name\"=\"Ari");
+    QTest::newRow("truncated name") << cutAfter("\"Le");
+    QTest::newRow("truncated dword") << cutAfter("dword:0000");
+    QTest::newRow("truncated byte") << cutAfter("hex:00,00,0");
+    QTest::newRow("truncated list") << cutAfter("hex:00,00,");
+    QTest::newRow("truncated continuation") << cutAfter(",\\\r\n");
+    QTest::newRow("key not under HKEY_CURRENT_USER")
+        << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", "\"Left\"=dword:0000000b", "",
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrel]", "\"Left\"=dword:0000000b"});
+    QTest::newRow("root name as a prefix") << Store({"REGEDIT4", "", "[HKEY_CURRENT_USERS\\A]"});
+    QTest::newRow("value before any key")
+        << Store({"REGEDIT4", "", "\"Left\"=dword:0000000b", "[HKEY_CURRENT_USER\\A]"});
+    QTest::newRow("unknown escape") << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", R"("Name"="a\nb")"});
+    QTest::newRow("deletion entry") << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", "\"Name\"=-"});
+    QTest::newRow("empty key name") << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A\\\\B]"});
+}
+
+void TstTRegistry::corruptStoreIsSetAside()
+{
+    QFETCH(QByteArray, bytes);
+    SetStoreBytes(bytes);
+    const QString store = TRegistry::StoreFileName();
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(store) + QStringLiteral(".*") +
+                                            QRegularExpression::escape(store + QStringLiteral(".corrupt-")) +
+                                            QStringLiteral("\\d{8}-\\d{6}")));
+    TRegistry registry;
+    QVERIFY(!registry.KeyExists(QStringLiteral("\\A")));
+
+    // Kept aside as it was; the read wrote no new store.
+    const QStringList copies = CorruptCopies();
+    QCOMPARE(copies.size(), 1);
+    const QString copy = QFileInfo(store).absolutePath() + QLatin1Char('/') + copies.first();
+    QCOMPARE(FileBytes(copy), bytes);
+    QVERIFY(!QFileInfo::exists(store));
+
+    QVERIFY(registry.OpenKey(QStringLiteral("\\B"), true));
+    registry.WriteInteger(QStringLiteral("X"), 5);
+    QCOMPARE(StoreBytes(), StoreOfT("\"X\"=dword:00000005").replace("\\T]", "\\B]"));
+    QCOMPARE(FileBytes(copy), bytes);
+    QCOMPARE(CorruptCopies().size(), 1);
+}
+
+void TstTRegistry::corruptStoreTwiceKeepsBothCopies()
+{
+    // The second time the damage is found by a write: it starts afresh and keeps the damaged file as well.
+    const QByteArray first = "not a store at all";
+    const QByteArray second = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"Left\"=dword:00";
+    const QRegularExpression warning(QStringLiteral("registry\\.reg\\.corrupt-"));
+
+    SetStoreBytes(first);
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    TRegistry registry;
+    QVERIFY(!registry.OpenKey(QStringLiteral("\\A"), false));
+
+    SetStoreBytes(second);
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QVERIFY(registry.OpenKey(QStringLiteral("\\A"), true));
+    registry.WriteInteger(QStringLiteral("Left"), 1);
+
+    const QStringList copies = CorruptCopies();
+    QCOMPARE(copies.size(), 2);
+    const QString folder = QFileInfo(TRegistry::StoreFileName()).absolutePath() + QLatin1Char('/');
+    QByteArrayList contents = {FileBytes(folder + copies.at(0)), FileBytes(folder + copies.at(1))};
+    QByteArrayList expected = {first, second};
+    std::sort(contents.begin(), contents.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(contents, expected);
+    QCOMPARE(StoreBytes(), StoreOfT("\"Left\"=dword:00000001").replace("\\T]", "\\A]"));
+}
+
+void TstTRegistry::concurrentWritersLoseNothing()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(TRegistry::StoreFileName()).absolutePath()));
+    QProcess writers[2];
+    const QString names[2] = {QStringLiteral("A"), QStringLiteral("B")};
+    for (int w = 0; w < 2; ++w) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(WriterVariable), names[w]);
+        writers[w].setProcessEnvironment(environment);
+        writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writers[w].start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(writers[w].waitForStarted());
+    }
+    QFile go(GoFileName());
+    QVERIFY(go.open(QIODevice::WriteOnly));
+    go.close();
+    for (QProcess &writer : writers) {
+        QVERIFY(writer.waitForFinished(120000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer.exitCode(), 0);
+    }
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    TRegistryStore store;
+    QString error;
+    QVERIFY2(TRegistryStore::Parse(StoreBytes(), store, &error), qPrintable(error));
+    const TRegStoreKey *key = store.FindKey(QString::fromLatin1(WriterKey + 1));
+    QVERIFY(key);
+    QCOMPARE(key->Values.size(), 2 * WritesPerWriter);
+
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QString::fromLatin1(WriterKey), false));
+    for (const QString &name : names) {
+        for (int i = 0; i < WritesPerWriter; ++i)
+            QCOMPARE(registry.ReadInteger(name + QString::number(i)), WriterValue(name, i));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    const QByteArray writer = qgetenv(WriterVariable);
+    if (!writer.isEmpty())
+        return RunWriter(QString::fromLatin1(writer));
+
+    QCoreApplication app(argc, argv);
+    TstTRegistry test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tregistry.moc"
