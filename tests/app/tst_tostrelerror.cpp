@@ -8,7 +8,8 @@
 namespace {
 
 const TOstrelErrorStruct CloseFailure = {QStringLiteral("TFormVexilo"), QStringLiteral("FormClose"),
-                                         QStringLiteral("Ошибка"), QStringLiteral("Сообщите автору программы!")};
+                                         QStringLiteral("Ошибка"),
+                                         QStringLiteral("Сообщите автору программы!")};
 
 QByteArray ReadAll(const QString &path)
 {
@@ -51,7 +52,8 @@ private slots:
         QFETCH(QString, line);
         TRegionalSettings::Instance().SetDecimalSeparator(separator.at(0));
         const TOstrelError log(LogPath(), 1.61, 0);
-        QCOMPARE(log.LogLine(TOstrelError::ComposeText(CloseFailure), QDateTime(QDate(2002, 3, 5), QTime(14, 7, 9))),
+        QCOMPARE(log.LogLine(TOstrelError::ComposeText(CloseFailure),
+                             QDateTime(QDate(2002, 3, 5), QTime(14, 7, 9))),
                  line);
     }
 
@@ -75,7 +77,8 @@ private slots:
 
         const auto boxes = dialogs.MessageBoxes();
         QCOMPARE(boxes.size(), 3);
-        QCOMPARE(boxes[0].Text, QStringLiteral("Ошибка (TFormVexilo::FormClose)! Сообщите автору программы!"));
+        QCOMPARE(boxes[0].Text,
+                 QStringLiteral("Ошибка (TFormVexilo::FormClose)! Сообщите автору программы!"));
         QCOMPARE(boxes[0].Caption, QStringLiteral("Ошибка!"));
         QCOMPARE(boxes[0].Icon, TMsgIcon::Error);
         QCOMPARE(boxes[0].Buttons, TMsgButtons(TMsgButton::Ok));
@@ -137,7 +140,8 @@ private slots:
         TOstrelErrorStruct error = CloseFailure;
         error.Text = QStringLiteral("Сбой \u4e00");
         TOstrelError(LogPath(), 1.61, 0).Message(error);
-        QVERIFY(ReadAll(LogPath()).contains(TCodePage::Encode(QStringLiteral("Сбой ? (TFormVexilo::FormClose)"))));
+        QVERIFY(ReadAll(LogPath()).contains(
+            TCodePage::Encode(QStringLiteral("Сбой ? (TFormVexilo::FormClose)"))));
         QCOMPARE(dialogs.MessageBoxes().size(), 1);
     }
 };

@@ -88,8 +88,8 @@ private slots:
         QCOMPARE(TDialogs::Instance().MessageBox(nullptr, QString(), QString(), TMsgIcon::Question,
                                                  TMsgButton::Yes | TMsgButton::No),
                  TMsgButton::Yes);
-        QCOMPARE(TDialogs::Instance().SaveFileName(nullptr, QString(), QStringLiteral("x"), QStringLiteral("f"),
-                                                   QStringLiteral("vxl")),
+        QCOMPARE(TDialogs::Instance().SaveFileName(nullptr, QString(), QStringLiteral("x"),
+                                                   QStringLiteral("f"), QStringLiteral("vxl")),
                  std::optional<QString>(QStringLiteral("/tmp/a.vxl")));
         QCOMPARE(TDialogs::Instance().OpenFileName(nullptr, QString(), QString(), QString()), std::nullopt);
         QCOMPARE(dialogs.Calls().size(), 4);

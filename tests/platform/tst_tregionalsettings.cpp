@@ -21,7 +21,8 @@ private:
         for (const char *separator : {",", "."}) {
             QString localised = text;
             localised.replace(QLatin1Char(','), QLatin1String(separator));
-            QTest::addRow("%s under %s", name, separator) << QString::fromLatin1(separator) << localised << value;
+            QTest::addRow("%s under %s", name, separator)
+                << QString::fromLatin1(separator) << localised << value;
         }
     }
 
@@ -91,7 +92,8 @@ private slots:
         AddBothSeparators("leading zeros", QStringLiteral("000012,0100"), 12.01);
         AddBothSeparators("correctly rounded", QStringLiteral("0,1"), 0.1);
         AddBothSeparators("halfway rounds to even", QStringLiteral("9007199254740993"), 9007199254740992.0);
-        AddBothSeparators("many digits", QStringLiteral("3,14159265358979323846264338327950288"), 3.141592653589793);
+        AddBothSeparators("many digits", QStringLiteral("3,14159265358979323846264338327950288"),
+                          3.141592653589793);
         AddBothSeparators("underflow reads as zero", QStringLiteral("1e-400"), 0);
         AddBothSeparators("largest double", QStringLiteral("1,7976931348623157e308"),
                           std::numeric_limits<double>::max());
@@ -190,13 +192,21 @@ private slots:
         QTest::addColumn<QString>("dateSeparator");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
-        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "," << "." << "05.03.2002"
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << ","
+                                 << "."
+                                 << "05.03.2002"
                                  << "14:07:09";
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "," << "." << "05.03.02"
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ","
+                                << "."
+                                << "05.03.02"
                                 << "14:07:09";
-        QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "." << "/" << "3/5/02"
+        QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "."
+                                    << "/"
+                                    << "3/5/02"
                                     << "2:07:09 PM";
-        QTest::newRow("C, month names are not typeable") << QLocale::c() << "." << "/" << "05/03/2002"
+        QTest::newRow("C, month names are not typeable") << QLocale::c() << "."
+                                                         << "/"
+                                                         << "05/03/2002"
                                                          << "14:07:09";
     }
 
