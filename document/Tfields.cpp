@@ -1,6 +1,7 @@
 #include "document/Tfields.h"
 
 #include "platform/Exception.h"
+#include "platform/Tmaskedit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -50,7 +51,9 @@ void TBlankFields::SetFieldText(int index, const QString &text)
         return;
     QWidget *field = Fields[index];
     // The change handlers run even when the text stays the same, as they would for a typed change.
-    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+    if (auto *date = qobject_cast<TMaskEdit *>(field)) {
+        date->setText(text);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         if (edit->text() == text)
             emit edit->textChanged(text);
         else

@@ -1,0 +1,463 @@
+#include "app/Blank_main.h"
+
+#include "app/Tostrelerror.h"
+#include "document/Tfields.h"
+#include "input/Autosum.h"
+#include "input/Inputfilters.h"
+#include "platform/Exception.h"
+#include "platform/Tapplication.h"
+#include "platform/Tcodepagevalidator.h"
+#include "platform/Tdialogs.h"
+#include "platform/Tfontmap.h"
+#include "platform/Tkeypress.h"
+#include "platform/Tmaskedit.h"
+#include "platform/Tproductinfo.h"
+#include "platform/Tregionalsettings.h"
+#include "settings/Tregistrycounter.h"
+#include "ui_Blank_main.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QStatusTipEvent>
+
+namespace {
+
+const QString CounterKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo");
+const QString OptionsKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm");
+const QString FontKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\PrintFont");
+const QString Untitled = QStringLiteral("Без имени");
+
+int TagOf(const QObject *object)
+{
+    return object ? object->property("Tag").toInt() : 0;
+}
+
+} // namespace
+
+// The images live in a static library: their resource must be registered by hand.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(Blank_main);
+}
+
+template <typename Body> void TFormVexilo::Guarded(const char *methodName, Body &&body)
+{
+    try {
+        body();
+    } catch (...) {
+        ReportError(QString::fromLatin1(methodName));
+    }
+}
+
+TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFormVexilo>())
+{
+    InitResources();
+    ui->setupUi(this);
+    TFontMap::MapWidgetTree(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint());
+    WireControls();
+
+    FormCreate();
+    FileName.clear();
+    Guarded("TFormVexilo", [this] {
+        CounterLabels = {ui->Label_INN1, ui->Label_Schet1, ui->Label_BIK1, ui->Label_Schet2,
+                         ui->Label_BIK2, ui->Label_Schet3, ui->Label_INN2, ui->Label_Schet4};
+        ui->StatusBar1->setStatusTip(DefaultStatusText());
+        ui->StatusBar1->showMessage(ui->StatusBar1->statusTip());
+        SetFileName(Untitled);
+        ApplyPlacement();
+        SetOptions();
+        BtnNewClick();
+    });
+}
+
+TFormVexilo::~TFormVexilo()
+{
+    FormDestroy();
+}
+
+QList<QWidget *> TFormVexilo::FieldControls() const
+{
+    return {ui->Edit1,  ui->MaskEdit1, ui->ComboBox1, ui->Edit4,  ui->Edit5,  ui->Edit6,
+            ui->Edit7,  ui->Edit8,     ui->Edit9,     ui->Edit10, ui->Edit11, ui->Edit12,
+            ui->Edit13, ui->Edit14,    ui->Edit15,    ui->Edit16, ui->Edit17, ui->MaskEdit2,
+            ui->Edit19, ui->Edit20,    ui->Edit21,    ui->Edit22, ui->Edit23, ui->Memo1};
+}
+
+QString TFormVexilo::DefaultStatusText()
+{
+    return TProductInfo::Title() + QLatin1Char(' ') + FloatToStr(TProductInfo::Version) +
+           QStringLiteral(" © ") + TProductInfo::Maker() + QStringLiteral(", ") + TProductInfo::SiteAddress();
+}
+
+void TFormVexilo::WireControls()
+{
+    // The document is kept in code page 1251: what it cannot hold is refused as it is typed or pasted.
+    for (QWidget *field : FieldControls()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(field); edit && !qobject_cast<TMaskEdit *>(field))
+            edit->setValidator(new TCodePageValidator(edit));
+    }
+    ui->ComboBox1->setValidator(new TCodePageValidator(ui->ComboBox1));
+
+    for (QLineEdit *edit :
+         {ui->Edit5, ui->Edit7, ui->Edit9, ui->Edit10, ui->Edit12, ui->Edit13, ui->Edit15, ui->Edit16})
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
+    connect(ui->Edit6, &QLineEdit::textChanged, this, &TFormVexilo::Edit6Change);
+    connect(qApp, &QApplication::focusChanged, this, &TFormVexilo::FocusChanged);
+
+    connect(ui->New1, &QAction::triggered, this, &TFormVexilo::BtnNewClick);
+    connect(ui->BtnNew, &QToolButton::clicked, this, &TFormVexilo::BtnNewClick);
+    connect(ui->Exit1, &QAction::triggered, this, &TFormVexilo::Exit1Click);
+    connect(ui->WebItem, &QAction::triggered, this, &TFormVexilo::WebItemClick);
+    connect(ui->MenuItemFontPrint, &QAction::triggered, this, &TFormVexilo::MenuItemFontPrintClick);
+
+    auto *tabulateGroup = new QActionGroup(this);
+    for (QAction *item :
+         {ui->MenuItemTabulateTypeBlank, ui->MenuItemTabulateTypeByLine, ui->MenuItemTabulateTypeByColumn})
+        tabulateGroup->addAction(item);
+    for (QAction *item :
+         {ui->MenuItemAutosum, ui->MenuItemInputControlBIK, ui->MenuItemInputControlRSchet,
+          ui->MenuItemInputControlKSchet, ui->MenuItemInputFilterNumber, ui->MenuItemInputFilterSum,
+          ui->MenuItemInputFilterBIK, ui->MenuItemInputFilterRSchet, ui->MenuItemInputFilterKSchet,
+          ui->MenuItemTabulateTypeBlank, ui->MenuItemTabulateTypeByLine, ui->MenuItemTabulateTypeByColumn})
+        connect(item, &QAction::triggered, this, [this, item] { MenuItemCheckClick(item); });
+
+    // Commands whose work is not built yet stay visible but cannot be chosen.
+    for (QAction *later :
+         {ui->N1, ui->Save1, ui->Saveas1, ui->PrintPreviewMenuItem, ui->Print1, ui->AboutMenuItem})
+        later->setEnabled(false);
+    for (QToolButton *later : {ui->BtnLoad, ui->BtnSave, ui->BtnPrint, ui->BtnPrintPreview})
+        later->setEnabled(false);
+}
+
+void TFormVexilo::FormCreate()
+{
+    delete ErrorLog;
+    ErrorLog = new TOstrelError(QCoreApplication::applicationDirPath() + QStringLiteral("/Errors.log"),
+                                TProductInfo::Version, 0);
+    Guarded("FormCreate", [this] {
+        {
+            TRegistryCounter counter(CounterKey, 70);
+            counter.OnPeriod = [this] { ShowSiteReminder(); };
+            counter.Increment();
+        }
+        {
+            const TRegistryFont font(FontKey);
+            PrintFont = std::make_unique<TPrintFont>(font.Font);
+        }
+        AppOptions = std::make_unique<TVexiloOptions>(OptionsKey);
+    });
+}
+
+void TFormVexilo::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TFormVexilo::FormClose()
+{
+    Guarded("FormClose", [this] {
+        AppOptions->Left = x();
+        AppOptions->Top = y();
+        AppOptions->Autosum = ui->MenuItemAutosum->isChecked();
+        AppOptions->ControlBIK = ui->MenuItemInputControlBIK->isChecked();
+        AppOptions->ControlRSchet = ui->MenuItemInputControlRSchet->isChecked();
+        AppOptions->ControlKSchet = ui->MenuItemInputControlKSchet->isChecked();
+        AppOptions->FilterNumber = ui->MenuItemInputFilterNumber->isChecked();
+        AppOptions->FilterSum = ui->MenuItemInputFilterSum->isChecked();
+        AppOptions->FilterBIK = ui->MenuItemInputFilterBIK->isChecked();
+        AppOptions->FilterRSchet = ui->MenuItemInputFilterRSchet->isChecked();
+        AppOptions->FilterKSchet = ui->MenuItemInputFilterKSchet->isChecked();
+        AppOptions->Save();
+    });
+}
+
+void TFormVexilo::FormDestroy()
+{
+    Guarded("FormDestroy", [this] {
+        PrintFont.reset();
+        AppOptions.reset();
+    });
+}
+
+void TFormVexilo::ReportError(const QString &methodName)
+{
+    const TOstrelErrorStruct error = {QStringLiteral("TFormVexilo"), methodName, QStringLiteral("Ошибка"),
+                                      QStringLiteral("Сообщите автору программы!")};
+    try {
+        if (ErrorLog)
+            ErrorLog->Message(error);
+        else
+            TDialogs::Instance().MessageBox(nullptr, TOstrelError::ComposeText(error),
+                                            QStringLiteral("Ошибка!"), TMsgIcon::Error, TMsgButton::Ok);
+    } catch (...) {
+    }
+}
+
+void TFormVexilo::ApplyPlacement()
+{
+    if (AppOptions->Left == -1) {
+        const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+        const QSize outer = frameGeometry().size();
+        move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
+             screenArea.y() + (screenArea.height() - outer.height()) / 2);
+    } else {
+        move(AppOptions->Left, AppOptions->Top);
+    }
+}
+
+void TFormVexilo::SetOptions()
+{
+    Guarded("SetOptions", [this] {
+        ui->MenuItemAutosum->setChecked(AppOptions->Autosum);
+        ui->MenuItemInputControlBIK->setChecked(AppOptions->ControlBIK);
+        ui->MenuItemInputControlRSchet->setChecked(AppOptions->ControlRSchet);
+        ui->MenuItemInputControlKSchet->setChecked(AppOptions->ControlKSchet);
+        ui->MenuItemInputFilterNumber->setChecked(AppOptions->FilterNumber);
+        ui->MenuItemInputFilterSum->setChecked(AppOptions->FilterSum);
+        ui->MenuItemInputFilterBIK->setChecked(AppOptions->FilterBIK);
+        ui->MenuItemInputFilterRSchet->setChecked(AppOptions->FilterRSchet);
+        ui->MenuItemInputFilterKSchet->setChecked(AppOptions->FilterKSchet);
+        SetInputFilters();
+        const QList<QAction *> items = ui->MenuItemTabulateType->actions();
+        const int type = AppOptions->TabulateType;
+        if (type < 0 || type >= items.size())
+            throw Exception(QStringLiteral("Нет пункта меню для типа перехода %1.").arg(type));
+        items.at(type)->setChecked(true);
+        SetTabulateType(TTabulateType(type));
+    });
+}
+
+bool TFormVexilo::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        DisplayHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TFormVexilo::DisplayHint(const QString &hint)
+{
+    ui->StatusBar1->showMessage(hint.isEmpty() ? ui->StatusBar1->statusTip() : hint);
+}
+
+void TFormVexilo::MenuItemCheckClick(QObject *sender)
+{
+    Guarded("MenuItemCheckClick", [this, sender] {
+        auto *item = qobject_cast<QAction *>(sender);
+        if (!item)
+            return;
+        // The mark itself has already moved: a checkable item toggles, a radio item of the group stays
+        // checked. What follows depends on the submenu the item sits in.
+        const QMenu *parentMenu = nullptr;
+        for (QObject *holder : item->associatedObjects()) {
+            if (auto *menu = qobject_cast<QMenu *>(holder))
+                parentMenu = menu;
+        }
+        switch (TagOf(parentMenu)) {
+        case 2:
+            SetInputFilters();
+            break;
+        case 3:
+            SetTabulateType(TTabulateType(TagOf(item)));
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TFormVexilo::Exit1Click()
+{
+    close();
+}
+
+void TFormVexilo::WebItemClick()
+{
+    TDialogs::Instance().OpenUrl(QUrl(TProductInfo::SiteAddress()));
+}
+
+void TFormVexilo::ShowSiteReminder()
+{
+    TDialogs::Instance().MessageBox(
+        nullptr,
+        QStringLiteral(
+            "Посетите пожалуйста web-сайт программы, для поддержки сайта и данной программы. Заранее "
+            "спасибо!"),
+        QStringLiteral("Vexilo - Посетите пожалуйста сайт программы!"), TMsgIcon::Information,
+        TMsgButton::Ok);
+    TDialogs::Instance().OpenUrl(QUrl(TProductInfo::SiteAddress()));
+}
+
+void TFormVexilo::MenuItemFontPrintClick()
+{
+    QFont initial = PrintFont->Font;
+    const std::optional<QFont> chosen = TDialogs::Instance().FontDialog(this, initial);
+    if (!chosen)
+        return;
+    PrintFont->Font = *chosen;
+    TRegistryFont store(FontKey);
+    store.Font = *PrintFont;
+    store.Save();
+}
+
+void TFormVexilo::SetFileName(const QString &name)
+{
+    Guarded("SetFileName", [this, &name] {
+        // The file part follows the last folder separator of either system, or a drive's colon.
+        const qsizetype cut =
+            std::max({name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char(':')),
+                      name.lastIndexOf(QLatin1Char('/'))});
+        setWindowTitle(QStringLiteral("%1 - %2").arg(name.mid(cut + 1), TApplication::Title()));
+        FileName = name;
+    });
+}
+
+void TFormVexilo::BtnNewClick()
+{
+    TBlankFields fields(FieldControls());
+    fields.ClearFields();
+    SetFileName(Untitled);
+}
+
+void TFormVexilo::SetInputFilters()
+{
+    const auto digits = [this](QWidget *sender, QChar &key) { EditKeyPressDigitOnly(sender, key); };
+    const auto attach = [&digits](QAction *item, std::initializer_list<QWidget *> edits) {
+        for (QWidget *edit : edits)
+            TKeyPress::SetHandler(edit, item->isChecked() ? TKeyPressEvent(digits) : TKeyPressEvent());
+    };
+    attach(ui->MenuItemInputFilterNumber, {ui->Edit1});
+    TKeyPress::SetHandler(ui->Edit6,
+                          ui->MenuItemInputFilterSum->isChecked()
+                              ? TKeyPressEvent([this](QWidget *s, QChar &k) { Edit6KeyPress(s, k); })
+                              : TKeyPressEvent());
+    attach(ui->MenuItemInputFilterBIK, {ui->Edit9, ui->Edit12});
+    attach(ui->MenuItemInputFilterRSchet, {ui->Edit7, ui->Edit16});
+    attach(ui->MenuItemInputFilterKSchet, {ui->Edit10, ui->Edit13});
+}
+
+void TFormVexilo::EditKeyPressDigitOnly(QWidget *, QChar &key)
+{
+    key = FilterDigitKey(key);
+}
+
+void TFormVexilo::Edit6KeyPress(QWidget *, QChar &key)
+{
+    key = FilterAmountKey(key);
+}
+
+// Leaving a field is the focus moving from it to another control of this window. A message box, a menu
+// or another window taking the focus is not leaving, so a warning never sets off its own check again.
+void TFormVexilo::FocusChanged(QWidget *old, QWidget *now)
+{
+    if (!old || !now || now->window() != this || old->window() != this)
+        return;
+    if (old == ui->Edit7 || old == ui->Edit16)
+        EditExit_RSchet(old);
+    else if (old == ui->Edit10 || old == ui->Edit13)
+        EditExit_KSchet(old);
+    else if (old == ui->Edit9 || old == ui->Edit12)
+        EditExit_BIK(old);
+    else if (old == ui->Edit1)
+        Edit1Exit(old);
+    else if (old == ui->Edit20)
+        Edit20Exit(old);
+}
+
+void TFormVexilo::EditExit_RSchet(QWidget *sender)
+{
+    Guarded("EditExit_RSchet", [this, sender] {
+        if (ui->MenuItemInputControlRSchet->isChecked())
+            CheckDigitField(sender, 20, 20);
+    });
+}
+
+void TFormVexilo::EditExit_KSchet(QWidget *sender)
+{
+    Guarded("EditExit_KSchet", [this, sender] {
+        if (ui->MenuItemInputControlKSchet->isChecked())
+            CheckDigitField(sender, 20, 20);
+    });
+}
+
+void TFormVexilo::EditExit_BIK(QWidget *sender)
+{
+    Guarded("EditExit_BIK", [this, sender] {
+        if (ui->MenuItemInputControlBIK->isChecked())
+            CheckDigitField(sender, 9, 9);
+    });
+}
+
+void TFormVexilo::Edit1Exit(QWidget *)
+{
+    CheckDigitField(ui->Edit1, 0, 0);
+}
+
+void TFormVexilo::Edit20Exit(QWidget *)
+{
+    CheckDigitField(ui->Edit20, 0, 0);
+}
+
+void TFormVexilo::CheckDigitField(QWidget *field, int requiredLength, int lengthWord)
+{
+    Guarded("TFormVexilo", [this, field, requiredLength, lengthWord] {
+        auto *edit = qobject_cast<QLineEdit *>(field);
+        if (!edit || qobject_cast<TMaskEdit *>(field))
+            return;
+        if (const auto message = CheckDigitText(edit->text(), requiredLength, lengthWord))
+            TDialogs::Instance().MessageBox(this, *message, WarningCaption(*message), TMsgIcon::Error,
+                                            TMsgButton::Ok);
+    });
+}
+
+void TFormVexilo::EditChange(QWidget *sender)
+{
+    Guarded("EditChange", [this, sender] {
+        auto *edit = qobject_cast<QLineEdit *>(sender);
+        const int tag = TagOf(sender);
+        if (!edit || tag < 0 || tag >= int(CounterLabels.size()) || !CounterLabels[tag])
+            throw Exception(
+                QStringLiteral("Нет счетчика для поля %1.").arg(sender ? sender->objectName() : QString()));
+        CounterLabels[tag]->setText(QString::number(edit->text().size()));
+    });
+}
+
+void TFormVexilo::Edit6Change()
+{
+    if (!ui->MenuItemAutosum->isChecked())
+        return;
+    const QString amount = ui->Edit6->text();
+    if (amount.isEmpty()) {
+        ui->Edit4->setText(QString());
+        return;
+    }
+    try {
+        ui->Edit4->setText(AmountTextToWords(amount));
+    } catch (...) {
+        const QString message = QStringLiteral("Неправильная форма записи суммы!");
+        TDialogs::Instance().MessageBox(this, message, WarningCaption(message), TMsgIcon::Error,
+                                        TMsgButton::Ok);
+    }
+}
+
+void TFormVexilo::SetTabulateType(TTabulateType type)
+{
+    Guarded("SetTabulateType", [this, type] {
+        TBlankFields fields(FieldControls());
+        SetTabulateOrder(fields, type);
+        AppOptions->TabulateType = type;
+    });
+}
+
+void TFormVexilo::SetTabulateOrder(TBlankFields &fields, TTabulateType type)
+{
+    const QList<int> sequence = TabSequence(type);
+    for (int i = 1; i < sequence.size(); ++i)
+        QWidget::setTabOrder(fields.Fields[sequence[i - 1]], fields.Fields[sequence[i]]);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "input/Taborder.h"
+#include "settings/Tregistryfont.h"
+#include "settings/Tvexilooptions.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+namespace Ui {
+class TFormVexilo;
+}
+class QAction;
+class QLabel;
+class TBlankFields;
+
+// The payment order window: the form's 24 fields under a menu and a tool bar, with a status bar.
+// The fields are the document; everything else reads or writes them.
+class TFormVexilo : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFormVexilo(QWidget *parent = nullptr);
+    ~TFormVexilo() override;
+
+    // The 24 field controls in field order, for whoever builds a field set.
+    QList<QWidget *> FieldControls() const;
+    const Ui::TFormVexilo &Form() const { return *ui; }
+
+    QString FileName;
+    std::array<QLabel *, 8> CounterLabels{};
+    std::unique_ptr<TVexiloOptions> AppOptions;
+    std::unique_ptr<TPrintFont> PrintFont;
+
+    // Construction and shut-down.
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+    void ApplyPlacement();
+    void SetOptions();
+    void ReportError(const QString &methodName);
+
+    // Commands.
+    void BtnNewClick();
+    void Exit1Click();
+    void WebItemClick();
+    void MenuItemCheckClick(QObject *sender);
+    void MenuItemFontPrintClick();
+    void ShowSiteReminder();
+    void DisplayHint(const QString &hint);
+    void SetFileName(const QString &name);
+
+    // Input filters and checks.
+    void SetInputFilters();
+    void EditKeyPressDigitOnly(QWidget *sender, QChar &key);
+    void Edit6KeyPress(QWidget *sender, QChar &key);
+    void EditExit_RSchet(QWidget *sender);
+    void EditExit_KSchet(QWidget *sender);
+    void EditExit_BIK(QWidget *sender);
+    void Edit1Exit(QWidget *sender);
+    void Edit20Exit(QWidget *sender);
+    void CheckDigitField(QWidget *field, int requiredLength, int lengthWord);
+    void EditChange(QWidget *sender);
+    void Edit6Change();
+
+    // Focus orders.
+    void SetTabulateType(TTabulateType type);
+    static void SetTabulateOrder(TBlankFields &fields, TTabulateType type);
+
+    // The default status text: the name, the version, the maker and the site.
+    static QString DefaultStatusText();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    template <typename Body> void Guarded(const char *methodName, Body &&body);
+    void WireControls();
+    void FocusChanged(QWidget *old, QWidget *now);
+
+    std::unique_ptr<Ui::TFormVexilo> ui;
+};
