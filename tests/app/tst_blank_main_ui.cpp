@@ -3,9 +3,9 @@
 
 // The path names the form's own folder, so this test runs uic on the form itself: the app library keeps
 // its generated headers to itself.
-#include "ui_Blank_main.h"
 #include "platform/Tfontmap.h"
 #include "platform/Tmaskedit.h"
+#include "ui_Blank_main.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
