@@ -190,7 +190,8 @@ TIniFile::TIniFile(const QString &fileName) : FFileName(fileName) {}
 
 TIniFile::~TIniFile() = default;
 
-QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def, bool *truncated)
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def, bool *truncated,
+                             int maxLength)
 {
     if (truncated)
         *truncated = false;
@@ -208,8 +209,8 @@ QString TIniFile::ReadString(const QString &section, const QString &key, const Q
         ++begin;
         --end;
     }
-    if (end - begin > MaxValueLength) {
-        end = begin + MaxValueLength;
+    if (maxLength >= 0 && end - begin > maxLength) {
+        end = begin + maxLength;
         if (truncated)
             *truncated = true;
     }

@@ -25,9 +25,10 @@ public:
     const QString &FileName() const { return FFileName; }
 
     // Value of key in section, or def when the file, the section or the key is missing or the file cannot be
-    // read. *truncated tells whether the stored value was longer than MaxValueLength and was cut.
+    // read. *truncated tells whether the stored value was longer than maxLength and was cut; a negative
+    // maxLength reads the value whole.
     QString ReadString(const QString &section, const QString &key, const QString &def,
-                       bool *truncated = nullptr);
+                       bool *truncated = nullptr, int maxLength = MaxValueLength);
     bool SectionExists(const QString &section);
     bool ValueExists(const QString &section, const QString &key);
 

@@ -1,0 +1,410 @@
+#include "document/Treadwritefields.h"
+#include "platform/Tcodepage.h"
+#include "platform/Tmaskedit.h"
+#include "platform/Tmemo.h"
+#include "platform/Tregionalsettings.h"
+#include "platform/Tscripteddialogs.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+const QString M1 = QStringLiteral("Данный файл не является файлом формата программы Vexilo.");
+const QString M2Caption = QStringLiteral("Vexilo - Выполнить преобразование?");
+
+// 24 stand-alone controls of the same kinds as the window's fields.
+class TFieldControls
+{
+public:
+    TFieldControls()
+    {
+        for (int i = 0; i < TBlankFields::FieldCount; ++i) {
+            QWidget *control = nullptr;
+            if (i == TBlankFields::DateField || i == TBlankFields::TermField)
+                control = new TMaskEdit(&FParent);
+            else if (i == 2)
+                control = new QComboBox(&FParent);
+            else if (i == TBlankFields::PurposeField)
+                control = new TMemo(&FParent);
+            else
+                control = new QLineEdit(&FParent);
+            if (auto *combo = qobject_cast<QComboBox *>(control))
+                combo->setEditable(true);
+            List << control;
+        }
+    }
+
+    QStringList Texts() const
+    {
+        TBlankFields fields(List);
+        QStringList texts;
+        for (int i = 0; i < TBlankFields::FieldCount; ++i)
+            texts << fields.GetFieldText(i);
+        return texts;
+    }
+
+    void SetTexts(const QStringList &texts)
+    {
+        TBlankFields fields(List);
+        for (int i = 0; i < TBlankFields::FieldCount; ++i)
+            fields.SetFieldText(i, texts.value(i));
+    }
+
+    QList<QWidget *> List;
+
+private:
+    QWidget FParent;
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray Crlf(const QString &text)
+{
+    return TCodePage::Encode(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+}
+
+// The sample order: each field as it shows it.
+QStringList SampleOrder()
+{
+    QStringList texts(TBlankFields::FieldCount);
+    texts[0] = "15";
+    texts[1] = "20.05.2000";
+    texts[2] = "электронно";
+    texts[3] = "Сто рублей 00 копеек";
+    texts[5] = "100-0";
+    texts[7] = "ООО Ромашка";
+    texts[10] = "АКБ Пример г. Москва";
+    texts[13] = "Банк Образец г. Москва";
+    texts[16] = "01";
+    texts[17] = "  .  .    ";
+    texts[19] = "6";
+    texts[20] = "ЗАО Василек";
+    texts[23] = "Оплата по счету № 12";
+    return texts;
+}
+
+} // namespace
+
+class TestReadWriteFields : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+    QString Path(const QString &name = QStringLiteral("order.vxl")) const { return FDir.filePath(name); }
+
+private slots:
+    void init()
+    {
+        TRegionalSettings::Instance().LoadFrom(QLocale(QLocale::Russian, QLocale::Russia));
+        QFile::remove(Path());
+    }
+
+    // Under a Russian locale the file is the sample document, line for line; the empty date alone is
+    // quoted, since reading would otherwise drop its blanks.
+    void WritesTheSampleDocument()
+    {
+        TFieldControls controls;
+        controls.SetTexts(SampleOrder());
+        TReadWriteFields writer(controls.List, Path());
+        QVERIFY(writer.WriteFields());
+        QCOMPARE(ReadAll(Path()),
+                 Crlf(QStringLiteral("[ID]\nID=Vexilo\n[Version]\nVersion=1,61\n[Values]\n0=15\n"
+                                     "1=20.05.2000\n2=электронно\n3=Сто рублей 00 копеек\n4=\n"
+                                     "5=100-0\n6=\n7=ООО Ромашка\n8=\n9=\n10=АКБ Пример г. Москва\n"
+                                     "11=\n12=\n13=Банк Образец г. Москва\n14=\n15=\n16=01\n"
+                                     "17=\"  .  .    \"\n18=\n19=6\n20=ЗАО Василек\n21=\n22=\n"
+                                     "23=Оплата по счету № 12\n")));
+    }
+
+    void RoundTrip_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes at both ends") << 7 << "\"Ромашка\"";
+        QTest::newRow("single quotes at both ends") << 7 << "'Ромашка'";
+        QTest::newRow("two quotes only") << 7 << "\"\"";
+        QTest::newRow("quote at one end") << 7 << "\"Ромашка";
+        QTest::newRow("quotes around a part") << 7 << "ООО \"Ромашка\"";
+        QTest::newRow("mixed quotes") << 7 << "\"Ромашка'";
+        QTest::newRow("blank at the start") << 8 << " 044525225";
+        QTest::newRow("blanks at both ends") << 20 << "  ЗАО  ";
+        QTest::newRow("tab at the end") << 20 << "ЗАО\t";
+        QTest::newRow("equals sign") << 22 << "a=b=c";
+        QTest::newRow("section-like") << 22 << "[x]";
+        QTest::newRow("semicolon") << 22 << ";comment?";
+        QTest::newRow("numero and cyrillic") << 23 << "Оплата по счету № 12, НДС не облагается";
+        QTest::newRow("line breaks in the purpose") << 23 << "Оплата\r\nпо счету № 12\r\n\r\nНДС нет";
+        QTest::newRow("purpose starting with a break") << 23 << "\r\nвторая строка";
+        QTest::newRow("purpose ending with a break") << 23 << "первая строка\r\n";
+        QTest::newRow("purpose lines with blanks") << 23 << " а \r\n б ";
+        QTest::newRow("purpose long") << 23 << QString(5000, QChar(0x0436));
+        QTest::newRow("empty date") << 1 << "  .  .    ";
+        QTest::newRow("one-digit day") << 1 << " 5.05.2001";
+        QTest::newRow("one-digit day and month") << 17 << " 5. 5.2001";
+        QTest::newRow("kind of payment typed") << 2 << "курьером";
+        QTest::newRow("amount") << 5 << "1500-50";
+    }
+
+    void RoundTrip()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        TFieldControls source;
+        QStringList texts = SampleOrder();
+        texts[field] = text;
+        source.SetTexts(texts);
+        const QStringList written = source.Texts();
+        QCOMPARE(written.at(field), text);
+        QVERIFY(TReadWriteFields(source.List, Path()).WriteFields());
+
+        TFieldControls target;
+        TScriptedDialogs dialogs;
+        QVERIFY(TReadWriteFields(target.List, Path()).ReadFields());
+        QCOMPARE(target.Texts(), written);
+        QCOMPARE(dialogs.Calls().size(), 0);
+    }
+
+    // A purpose on several lines stays readable elsewhere: its lines on one line, joined by blanks.
+    void MultiLinePurposeIsOneLineInTheFile()
+    {
+        TFieldControls controls;
+        QStringList texts = SampleOrder();
+        texts[23] = "Оплата\r\nпо счету";
+        controls.SetTexts(texts);
+        QVERIFY(TReadWriteFields(controls.List, Path()).WriteFields());
+        const QByteArray bytes = ReadAll(Path());
+        QVERIFY(bytes.contains(Crlf("\n23=Оплата по счету\n23.LineBreaks=15:6\n")));
+
+        // Another program rewrote the purpose: the stale breaks are ignored.
+        WriteAll(Path(), QByteArray(bytes).replace(TCodePage::Encode(QStringLiteral("23=Оплата по счету")),
+                                                   TCodePage::Encode(QStringLiteral("23=Другой текст!!"))));
+        TFieldControls target;
+        QVERIFY(TReadWriteFields(target.List, Path()).ReadFields());
+        QCOMPARE(target.Texts().at(23), QStringLiteral("Другой текст!!"));
+
+        // Saved again on one line: the breaks key is emptied, not left to mislead.
+        texts[23] = "Оплата по счету";
+        controls.SetTexts(texts);
+        QVERIFY(TReadWriteFields(controls.List, Path()).WriteFields());
+        QVERIFY(ReadAll(Path()).contains("23.LineBreaks=\r\n"));
+    }
+
+    void ReadsFilesOfTheOriginalRules_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty date loses its blanks") << QByteArray("  .  .    ") << "  .  .    ";
+        QTest::newRow("one-digit day") << QByteArray(" 5.05.2001") << " 5.05.2001";
+        QTest::newRow("quoted name") << QByteArray("\"Roga\"") << "Roga";
+        QTest::newRow("quotes around a part") << QByteArray("OOO \"Roga\"") << "OOO \"Roga\"";
+        QTest::newRow("blanks trimmed") << QByteArray("  Roga \t") << "Roga";
+    }
+
+    void ReadsFilesOfTheOriginalRules()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        // Key 1 is a date box, key 7 a plain edit: the date box puts its blanks back itself.
+        const int field = value.contains('.') ? 1 : 7;
+        WriteAll(Path(), "[ID]\r\nID=Vexilo\r\n[Version]\r\nVersion=1,61\r\n[Values]\r\n" +
+                             QByteArray::number(field) + "=" + value + "\r\n");
+        TFieldControls target;
+        QVERIFY(TReadWriteFields(target.List, Path()).ReadFields());
+        QCOMPARE(target.Texts().at(field), expected);
+    }
+
+    void OlderLayouts_data()
+    {
+        QTest::addColumn<QByteArray>("version"); // empty: no Version section at all
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("1.2") << QByteArray("Version=1,2") << "," << true;
+        QTest::newRow("1.49") << QByteArray("Version=1,49") << "," << true;
+        QTest::newRow("1.5 is current") << QByteArray("Version=1,5") << "," << false;
+        QTest::newRow("no version") << QByteArray() << "," << true;
+        QTest::newRow("not a number") << QByteArray("Version=abc") << "," << true;
+        QTest::newRow("1,61 read under a point") << QByteArray("Version=1,61") << "." << true;
+        QTest::newRow("1.61 read under a point") << QByteArray("Version=1.61") << "." << false;
+    }
+
+    void OlderLayouts()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QString, separator);
+        QFETCH(bool, asks);
+        TRegionalSettings::Instance().SetDecimalSeparator(separator.at(0));
+        QByteArray file = "[ID]\r\nID=Vexilo\r\n";
+        if (!version.isEmpty())
+            file += "[Version]\r\n" + version + "\r\n";
+        file += "[Values]\r\n0=77\r\n5=12-5\r\n";
+        WriteAll(Path(), file);
+
+        for (const TMsgButton answer : {TMsgButton::No, TMsgButton::Yes}) {
+            TFieldControls target;
+            target.SetTexts(SampleOrder());
+            const QStringList before = target.Texts();
+            TScriptedDialogs dialogs;
+            dialogs.AnswerMessage(answer);
+            const bool opened = TReadWriteFields(target.List, Path()).ReadFields();
+            if (!asks) {
+                QVERIFY(opened);
+                QCOMPARE(dialogs.Calls().size(), 0);
+            } else {
+                QCOMPARE(dialogs.MessageBoxes().size(), 1);
+                const TDialogCall question = dialogs.MessageBoxes().first();
+                QCOMPARE(question.Caption, M2Caption);
+                QCOMPARE(question.Icon, TMsgIcon::Warning);
+                QCOMPARE(question.Buttons, TMsgButton::Yes | TMsgButton::No);
+                QCOMPARE(opened, answer == TMsgButton::Yes);
+            }
+            if (opened) {
+                // Missing keys give empty fields.
+                QStringList expected(TBlankFields::FieldCount);
+                expected[0] = "77";
+                expected[1] = expected[17] = "  .  .    ";
+                expected[5] = "12-5";
+                QCOMPARE(target.Texts(), expected);
+            } else {
+                QCOMPARE(target.Texts(), before);
+            }
+            QCOMPARE(ReadAll(Path()), file);
+        }
+    }
+
+    void SavingOverKeepsForeignLines()
+    {
+        const QByteArray foreign = "; notes\r\n[Extra]\r\nA=1\r\n[Values]\r\nX=keep\r\n0=old\r\n";
+        WriteAll(Path(), foreign);
+        TFieldControls controls;
+        controls.SetTexts(SampleOrder());
+        QVERIFY(TReadWriteFields(controls.List, Path()).WriteFields());
+        const QByteArray bytes = ReadAll(Path());
+        QVERIFY(
+            bytes.startsWith("; notes\r\n[Extra]\r\nA=1\r\n[Values]\r\nX=keep\r\n0=15\r\n1=20.05.2000\r\n"));
+        QVERIFY(bytes.endsWith("[ID]\r\nID=Vexilo\r\n[Version]\r\nVersion=1,61\r\n"));
+    }
+
+    void FailedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("where"); // read-only file, read-only folder, missing folder
+        QTest::newRow("read-only file") << "file";
+        QTest::newRow("read-only folder") << "folder";
+        QTest::newRow("missing folder") << "missing";
+    }
+
+    void FailedSaveKeepsTheOldFile()
+    {
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("order.vxl"));
+        const QByteArray old = "[ID]\r\nID=Vexilo\r\n[Values]\r\n0=old\r\n";
+        if (where == "missing") {
+            path = dir.filePath(QStringLiteral("gone/order.vxl"));
+        } else {
+            WriteAll(path, old);
+            if (where == "file")
+                QFile(path).setPermissions(QFileDevice::ReadOwner);
+            else
+                QFile(dir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        TFieldControls controls;
+        controls.SetTexts(SampleOrder());
+        TReadWriteFields writer(controls.List, path);
+        QVERIFY(!writer.WriteFields());
+        QVERIFY2(writer.WriteError().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(writer.WriteError()));
+        if (where == "missing")
+            QVERIFY(!QFile::exists(path));
+        else
+            QCOMPARE(ReadAll(path), old);
+        QFile(dir.path())
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Whatever the file holds: the first message or a normal open, quickly, and a refused file changes
+    // no field.
+    void BadFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"missing", "folder", "empty", "junk", "nul bytes", "no equals", "huge",
+                                 "huge with mark", "unreadable"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void BadFiles()
+    {
+        QFETCH(QString, kind);
+        QString path = Path(QStringLiteral("bad.vxl"));
+        QFile::remove(path);
+        QRandomGenerator random(7);
+        if (kind == "folder") {
+            path = FDir.filePath(QStringLiteral("folder.vxl"));
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == "empty") {
+            WriteAll(path, QByteArray());
+        } else if (kind == "junk") {
+            QByteArray junk(100000, '\0');
+            for (char &c : junk)
+                c = char(random.bounded(256));
+            WriteAll(path, junk);
+        } else if (kind == "nul bytes") {
+            WriteAll(path, QByteArray("[ID]\r\nID=Vex\0ilo\r\n[Values]\r\n0=1\0 2\r\n", 38));
+        } else if (kind == "no equals") {
+            WriteAll(path, "[ID]\r\nID\r\nVexilo\r\n[Values]\r\n0\r\n");
+        } else if (kind.startsWith("huge")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == "huge with mark")
+                file.write("[ID]\r\nID=Vexilo\r\n[Version]\r\nVersion=1,61\r\n[Values]\r\n0=big\r\n");
+            const QByteArray line = QByteArray(98, 'x') + "\r\n";
+            QByteArray block;
+            for (int i = 0; i < 10000; ++i)
+                block += line;
+            for (int i = 0; i < 100; ++i)
+                file.write(block);
+        } else if (kind == "unreadable") {
+            WriteAll(path, "[ID]\r\nID=Vexilo\r\n");
+            QFile(path).setPermissions(QFileDevice::WriteOwner);
+        }
+
+        TFieldControls target;
+        target.SetTexts(SampleOrder());
+        const QStringList before = target.Texts();
+        TScriptedDialogs dialogs;
+        QElapsedTimer timer;
+        timer.start();
+        const bool opened = TReadWriteFields(target.List, path).ReadFields();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        if (!opened) {
+            QCOMPARE(target.Texts(), before);
+            QCOMPARE(dialogs.MessageBoxes().size(), 1);
+            QCOMPARE(dialogs.MessageBoxes().first().Text, M1);
+        } else {
+            QVERIFY(kind == "huge with mark" || kind == "unreadable");
+        }
+        if (kind == "huge with mark") {
+            QVERIFY(opened);
+            QCOMPARE(target.Texts().at(0), QStringLiteral("big"));
+        }
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+};
+
+QTEST_MAIN(TestReadWriteFields)
+#include "tst_treadwritefields.moc"
