@@ -2,6 +2,7 @@
 
 #include "app/Tostrelerror.h"
 #include "document/Tfields.h"
+#include "document/Treadwritefields.h"
 #include "input/Autosum.h"
 #include "input/Inputfilters.h"
 #include "platform/Exception.h"
@@ -18,6 +19,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStatusTipEvent>
 
@@ -110,6 +112,11 @@ void TFormVexilo::WireControls()
 
     connect(ui->New1, &QAction::triggered, this, &TFormVexilo::BtnNewClick);
     connect(ui->BtnNew, &QToolButton::clicked, this, &TFormVexilo::BtnNewClick);
+    connect(ui->N1, &QAction::triggered, this, &TFormVexilo::BtnLoadClick);
+    connect(ui->BtnLoad, &QToolButton::clicked, this, &TFormVexilo::BtnLoadClick);
+    connect(ui->Save1, &QAction::triggered, this, &TFormVexilo::BtnSaveClick);
+    connect(ui->BtnSave, &QToolButton::clicked, this, &TFormVexilo::BtnSaveClick);
+    connect(ui->Saveas1, &QAction::triggered, this, &TFormVexilo::BtnSaveAsClick);
     connect(ui->Exit1, &QAction::triggered, this, &TFormVexilo::Exit1Click);
     connect(ui->WebItem, &QAction::triggered, this, &TFormVexilo::WebItemClick);
     connect(ui->MenuItemFontPrint, &QAction::triggered, this, &TFormVexilo::MenuItemFontPrintClick);
@@ -126,10 +133,9 @@ void TFormVexilo::WireControls()
         connect(item, &QAction::triggered, this, [this, item] { MenuItemCheckClick(item); });
 
     // Commands whose work is not built yet stay visible but cannot be chosen.
-    for (QAction *later :
-         {ui->N1, ui->Save1, ui->Saveas1, ui->PrintPreviewMenuItem, ui->Print1, ui->AboutMenuItem})
+    for (QAction *later : {ui->PrintPreviewMenuItem, ui->Print1, ui->AboutMenuItem})
         later->setEnabled(false);
-    for (QToolButton *later : {ui->BtnLoad, ui->BtnSave, ui->BtnPrint, ui->BtnPrintPreview})
+    for (QToolButton *later : {ui->BtnPrint, ui->BtnPrintPreview})
         later->setEnabled(false);
 }
 
@@ -323,6 +329,53 @@ void TFormVexilo::BtnNewClick()
     TBlankFields fields(FieldControls());
     fields.ClearFields();
     SetFileName(Untitled);
+}
+
+void TFormVexilo::BtnLoadClick()
+{
+    const std::optional<QString> chosen = TDialogs::Instance().OpenFileName(
+        this, QString(), FOpenDialogName, QStringLiteral("Vexilo files (*.vxl);;All files (*)"));
+    if (!chosen)
+        return;
+    FOpenDialogName = *chosen;
+    TReadWriteFields reader(FieldControls(), *chosen);
+    if (reader.ReadFields())
+        SetFileName(*chosen);
+}
+
+void TFormVexilo::BtnSaveClick()
+{
+    if (FileName == Untitled) {
+        BtnSaveAsClick();
+        return;
+    }
+    WriteDocument(FileName);
+}
+
+void TFormVexilo::BtnSaveAsClick()
+{
+    const std::optional<QString> chosen = TDialogs::Instance().SaveFileName(
+        this, QString(), FSaveDialogName, QStringLiteral("Vexilo files (*.vxl)"), QStringLiteral("vxl"));
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".vxl");
+    FSaveDialogName = path;
+    // A document that could not be written keeps its old name.
+    if (WriteDocument(path))
+        SetFileName(path);
+}
+
+bool TFormVexilo::WriteDocument(const QString &path)
+{
+    TReadWriteFields writer(FieldControls(), path);
+    if (writer.WriteFields())
+        return true;
+    TDialogs::Instance().MessageBox(this, writer.WriteError(),
+                                    QStringLiteral("Vexilo - Ошибка записи файла!"), TMsgIcon::Error,
+                                    TMsgButton::Ok);
+    return false;
 }
 
 void TFormVexilo::SetInputFilters()

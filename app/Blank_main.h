@@ -45,6 +45,9 @@ public:
 
     // Commands.
     void BtnNewClick();
+    void BtnLoadClick();
+    void BtnSaveClick();
+    void BtnSaveAsClick();
     void Exit1Click();
     void WebItemClick();
     void MenuItemCheckClick(QObject *sender);
@@ -81,6 +84,11 @@ private:
     template <typename Body> void Guarded(const char *methodName, Body &&body);
     void WireControls();
     void FocusChanged(QWidget *old, QWidget *now);
+    bool WriteDocument(const QString &path);
+
+    // Each file dialog starts from the name it gave last.
+    QString FOpenDialogName;
+    QString FSaveDialogName;
 
     std::unique_ptr<Ui::TFormVexilo> ui;
 };

@@ -1,0 +1,225 @@
+#include "app/Blank_main.h"
+#include "app/Tostrelerror.h"
+#include "platform/Tapplication.h"
+#include "platform/Tcodepage.h"
+#include "platform/Tregionalsettings.h"
+#include "platform/Tregistry.h"
+#include "platform/Tscripteddialogs.h"
+#include "ui_Blank_main.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+// New, Open, Save and Save As as the user meets them: the window's caption and name, the dialogs, the
+// messages, and what reaches the disk.
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FHome;
+    QTemporaryDir FDocs;
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TFormVexilo> FWindow;
+
+    const Ui::TFormVexilo &Ui() const { return FWindow->Form(); }
+    QString Doc(const QString &name) const { return FDocs.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", FHome.path().toUtf8());
+        TApplication::SetTitle(QStringLiteral("Vexilo"));
+    }
+
+    void init()
+    {
+        TRegionalSettings::Instance().LoadFrom(QLocale(QLocale::Russian, QLocale::Russia));
+        FDialogs = std::make_unique<TScriptedDialogs>();
+        FWindow = std::make_unique<TFormVexilo>();
+        ErrorLog->LogFileName = FDocs.filePath(QStringLiteral("Errors.log"));
+        FDialogs->Clear();
+    }
+
+    void cleanup()
+    {
+        FWindow.reset();
+        FDialogs.reset();
+    }
+
+    void SaveOnUntitledGoesThroughSaveAs()
+    {
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("Без имени - Vexilo"));
+        FDialogs->AnswerSave(std::nullopt);
+        Ui().Save1->trigger();
+        QCOMPARE(FDialogs->Calls(TDialogCall::TKind::SaveFile).size(), 1);
+        QCOMPARE(FWindow->FileName, QStringLiteral("Без имени"));
+
+        Ui().Edit1->setText(QStringLiteral("15"));
+        FDialogs->AnswerSave(Doc(QStringLiteral("order15")));
+        Ui().BtnSave->click();
+        const TDialogCall save = FDialogs->Calls(TDialogCall::TKind::SaveFile).last();
+        QCOMPARE(save.Filter, QStringLiteral("Vexilo files (*.vxl)"));
+        QCOMPARE(save.DefaultExtension, QStringLiteral("vxl"));
+        QCOMPARE(FWindow->FileName, Doc(QStringLiteral("order15.vxl")));
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("order15.vxl - Vexilo"));
+        QVERIFY(ReadAll(Doc(QStringLiteral("order15.vxl"))).contains("\r\n0=15\r\n"));
+
+        // Save on a titled order writes in place, asks nothing, keeps the caption.
+        Ui().Edit1->setText(QStringLiteral("16"));
+        Ui().Save1->trigger();
+        QCOMPARE(FDialogs->Calls(TDialogCall::TKind::SaveFile).size(), 2);
+        QVERIFY(ReadAll(Doc(QStringLiteral("order15.vxl"))).contains("\r\n0=16\r\n"));
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("order15.vxl - Vexilo"));
+
+        // The next Save As starts from the name it gave last.
+        Ui().Saveas1->trigger();
+        QCOMPARE(FDialogs->Calls(TDialogCall::TKind::SaveFile).last().FileName,
+                 Doc(QStringLiteral("order15.vxl")));
+        QCOMPARE(FWindow->FileName, Doc(QStringLiteral("order15.vxl")));
+    }
+
+    void SaveCloseStartOpenGivesTheSameOrder()
+    {
+        const QString path = Doc(QStringLiteral("same.vxl"));
+        Ui().Edit1->setText(QStringLiteral("42"));
+        Ui().MaskEdit1->setText(QStringLiteral("5.06.2024"));
+        Ui().ComboBox1->setEditText(QStringLiteral("телеграфом"));
+        Ui().Edit6->setText(QStringLiteral("1500-50"));
+        Ui().Edit8->setText(QStringLiteral("\"Ромашка\""));
+        Ui().Memo1->setPlainText(QStringLiteral("Оплата\nпо счету № 7"));
+        QStringList texts;
+        for (QWidget *field : FWindow->FieldControls())
+            texts << field->property("text").toString() + field->property("currentText").toString() +
+                         field->property("plainText").toString();
+        FDialogs->AnswerSave(path);
+        Ui().Saveas1->trigger();
+        FWindow->close();
+        FWindow.reset();
+
+        FWindow = std::make_unique<TFormVexilo>();
+        FDialogs->AnswerOpen(path);
+        Ui().N1->trigger();
+        QCOMPARE(FWindow->FileName, path);
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("same.vxl - Vexilo"));
+        QStringList reopened;
+        for (QWidget *field : FWindow->FieldControls())
+            reopened << field->property("text").toString() + field->property("currentText").toString() +
+                            field->property("plainText").toString();
+        QCOMPARE(reopened, texts);
+        QCOMPARE(Ui().Edit4->text(), QStringLiteral("Одна тысяча пятьсот рублей 50 копеек"));
+
+        // New forgets it all, without a question.
+        const qsizetype boxes = FDialogs->MessageBoxes().size();
+        Ui().New1->trigger();
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("Без имени - Vexilo"));
+        QCOMPARE(Ui().Edit1->text(), QString());
+        QCOMPARE(FDialogs->MessageBoxes().size(), boxes);
+    }
+
+    // Opening fills the words from the stored amount, not from the stored words.
+    void OpenRecomputesTheAmountInWords()
+    {
+        const QString path = Doc(QStringLiteral("words.vxl"));
+        WriteAll(path, TCodePage::Encode(
+                           QStringLiteral("[ID]\r\nID=Vexilo\r\n[Version]\r\nVersion=1,61\r\n[Values]\r\n"
+                                          "3=Неверные слова\r\n5=2-0\r\n")));
+        FDialogs->AnswerOpen(path);
+        Ui().BtnLoad->click();
+        QCOMPARE(Ui().Edit4->text(), QStringLiteral("Два рубля 00 копеек"));
+        QCOMPARE(FDialogs->Calls(TDialogCall::TKind::OpenFile).first().Filter,
+                 QStringLiteral("Vexilo files (*.vxl);;All files (*)"));
+    }
+
+    void RefusedOpensChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: the path does not exist
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << QByteArray() << true;
+        QTest::newRow("missing file") << QByteArray() << false;
+        QTest::newRow("another kind of file") << QByteArray("<html></html>") << false;
+        QTest::newRow("older layout, answered No")
+            << QByteArray("[ID]\r\nID=Vexilo\r\n[Values]\r\n0=9\r\n") << false;
+    }
+
+    void RefusedOpensChangeNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, cancel);
+        const QString path = Doc(QStringLiteral("refused.vxl"));
+        QFile::remove(path);
+        if (!file.isEmpty())
+            WriteAll(path, file);
+        FDialogs->AnswerSave(Doc(QStringLiteral("titled.vxl")));
+        Ui().Edit1->setText(QStringLiteral("1"));
+        Ui().Saveas1->trigger();
+        Ui().Edit1->setText(QStringLiteral("2"));
+
+        FDialogs->AnswerOpen(cancel ? std::nullopt : std::optional<QString>(path));
+        FDialogs->AnswerMessage(TMsgButton::No);
+        Ui().N1->trigger();
+        QCOMPARE(Ui().Edit1->text(), QStringLiteral("2"));
+        QCOMPARE(FWindow->FileName, Doc(QStringLiteral("titled.vxl")));
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("titled.vxl - Vexilo"));
+        QCOMPARE(FDialogs->MessageBoxes().size(), cancel ? 0 : 1);
+    }
+
+    // A failed save says why and where; Save As then keeps the old name, and the old file stays whole.
+    void FailedSaveAsKeepsTheOldName()
+    {
+        QTemporaryDir locked;
+        const QString target = locked.filePath(QStringLiteral("order.vxl"));
+        WriteAll(target, "[ID]\r\nID=Vexilo\r\n");
+        QFile(locked.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        FDialogs->AnswerSave(target);
+        Ui().Saveas1->trigger();
+        QFile(locked.path())
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QCOMPARE(FWindow->FileName, QStringLiteral("Без имени"));
+        QCOMPARE(ReadAll(target), QByteArray("[ID]\r\nID=Vexilo\r\n"));
+        const auto boxes = FDialogs->MessageBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().Caption, QStringLiteral("Vexilo - Ошибка записи файла!"));
+        QCOMPARE(boxes.first().Icon, TMsgIcon::Error);
+        QVERIFY2(boxes.first().Text.contains(QDir::toNativeSeparators(target)),
+                 qPrintable(boxes.first().Text));
+    }
+
+    // A file literally named like the untitled marker is a titled document.
+    void FileNamedLikeTheMarkerIsTitled()
+    {
+        const QString path = Doc(QStringLiteral("Без имени"));
+        FDialogs->AnswerSave(path + QStringLiteral(".vxl"));
+        Ui().Saveas1->trigger();
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("Без имени.vxl - Vexilo"));
+        Ui().Save1->trigger();
+        QCOMPARE(FDialogs->Calls(TDialogCall::TKind::SaveFile).size(), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    TestFileCommands test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_blank_main_files.moc"
