@@ -121,6 +121,10 @@ void TFormVexilo::WireControls()
     connect(ui->WebItem, &QAction::triggered, this, &TFormVexilo::WebItemClick);
     connect(ui->MenuItemFontPrint, &QAction::triggered, this, &TFormVexilo::MenuItemFontPrintClick);
 
+    // A menu title shows its hint in the status bar while it is highlighted, as an item does.
+    for (QMenu *menu : {ui->File1, ui->Options, ui->About1})
+        menu->menuAction()->setStatusTip(menu->property("hint").toString());
+
     auto *tabulateGroup = new QActionGroup(this);
     for (QAction *item :
          {ui->MenuItemTabulateTypeBlank, ui->MenuItemTabulateTypeByLine, ui->MenuItemTabulateTypeByColumn})
@@ -156,6 +160,14 @@ void TFormVexilo::FormCreate()
         }
         AppOptions = std::make_unique<TVexiloOptions>(OptionsKey);
     });
+    // After a failure above the window still opens, on the defaults; options it never loaded it never
+    // stores (an options record without a key saves nothing), so the user's own stay as they were.
+    if (!PrintFont)
+        PrintFont = std::make_unique<TPrintFont>(TRegistryFont().Font);
+    if (!AppOptions) {
+        AppOptions = std::make_unique<TVexiloOptions>();
+        AppOptions->SetDefaults();
+    }
 }
 
 void TFormVexilo::closeEvent(QCloseEvent *event)
@@ -207,6 +219,8 @@ void TFormVexilo::ReportError(const QString &methodName)
 void TFormVexilo::ApplyPlacement()
 {
     if (AppOptions->Left == -1) {
+        // The outer size includes the frame, which only a created window knows.
+        winId();
         const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
         const QSize outer = frameGeometry().size();
         move(screenArea.x() + (screenArea.width() - outer.width()) / 2,

@@ -23,6 +23,8 @@ void TRegistryCounter::Reset()
 
 bool TRegistryCounter::Load()
 {
+    if (Key.isEmpty())
+        return false;
     bool result = false;
     try {
         TRegistry registry;
@@ -48,6 +50,8 @@ bool TRegistryCounter::Load()
 
 bool TRegistryCounter::Save()
 {
+    if (Key.isEmpty())
+        return false;
     try {
         TRegistry registry;
         registry.OpenKey(Key, true);

@@ -21,6 +21,8 @@ void TRegistryFont::SetDefaults()
 
 bool TRegistryFont::Load()
 {
+    if (Key.isEmpty())
+        return false;
     bool result = false;
     try {
         TRegistry registry;
@@ -55,6 +57,8 @@ bool TRegistryFont::Load()
 
 bool TRegistryFont::Save()
 {
+    if (Key.isEmpty())
+        return false;
     try {
         TRegistry registry;
         registry.OpenKey(Key, true);

@@ -41,6 +41,9 @@ void TVexiloOptions::SetDefaults()
 
 bool TVexiloOptions::Load()
 {
+    // Without a key there is nothing to read, and the defaults must not land at the root of the store.
+    if (Key.isEmpty())
+        return false;
     bool result = false;
     try {
         TRegistry registry;
@@ -63,6 +66,8 @@ bool TVexiloOptions::Load()
 
 bool TVexiloOptions::Save()
 {
+    if (Key.isEmpty())
+        return false;
     try {
         TRegistry registry;
         registry.OpenKey(Key, true);
