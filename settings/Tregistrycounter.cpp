@@ -1,6 +1,7 @@
 #include "settings/Tregistrycounter.h"
 
 #include "platform/Tregistry.h"
+#include "settings/Tregistryrecord.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -23,24 +24,16 @@ void TRegistryCounter::Reset()
 
 bool TRegistryCounter::Load()
 {
-    if (Key.isEmpty())
-        return false;
-    bool result = false;
-    try {
-        TRegistry registry;
-        if (registry.OpenKey(Key, false)) {
-            const qint32 counter = registry.ReadInteger(QStringLiteral("Counter"));
-            // Exactly eight bytes of a little-endian double; anything else is unreadable.
-            const QByteArray runs = registry.ReadBinary(QStringLiteral("Runs"));
-            if (runs.size() == 8) {
-                Counter = counter;
-                Runs = qFromLittleEndian<double>(runs.constData());
-                result = true;
-            }
-        }
-    } catch (...) {
-        result = false;
-    }
+    const bool result = TRegistryRecord::Read(Key, [this](TRegistry &registry) {
+        const qint32 counter = registry.ReadInteger(QStringLiteral("Counter"));
+        // Exactly eight bytes of a little-endian double; anything else is unreadable.
+        const QByteArray runs = registry.ReadBinary(QStringLiteral("Runs"));
+        if (runs.size() != 8)
+            return false;
+        Counter = counter;
+        Runs = qFromLittleEndian<double>(runs.constData());
+        return true;
+    });
     if (!result) {
         Reset();
         Save();
@@ -50,19 +43,13 @@ bool TRegistryCounter::Load()
 
 bool TRegistryCounter::Save()
 {
-    if (Key.isEmpty())
-        return false;
-    try {
-        TRegistry registry;
-        registry.OpenKey(Key, true);
+    return TRegistryRecord::Write(Key, [this](TRegistry &registry) {
         registry.WriteInteger(QStringLiteral("Counter"), Counter);
         char runs[8];
         qToLittleEndian(Runs, runs);
         registry.WriteBinaryData(QStringLiteral("Runs"), runs, 8);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void TRegistryCounter::Increment()

@@ -1,6 +1,7 @@
 #include "settings/Tregistryfont.h"
 
 #include "platform/Tregistry.h"
+#include "settings/Tregistryrecord.h"
 
 TRegistryFont::TRegistryFont(const QString &key)
 {
@@ -21,32 +22,24 @@ void TRegistryFont::SetDefaults()
 
 bool TRegistryFont::Load()
 {
-    if (Key.isEmpty())
-        return false;
-    bool result = false;
-    try {
-        TRegistry registry;
-        if (registry.OpenKey(Key, false)) {
-            result = true;
-            Font.Color = quint32(registry.ReadInteger(QStringLiteral("Color")));
-            Font.Font.setBold(false);
-            Font.Font.setItalic(false);
-            Font.Font.setUnderline(false);
-            Font.Font.setStrikeOut(false);
-            Font.Font.setBold(registry.ReadInteger(QStringLiteral("Bold")) != 0);
-            Font.Font.setItalic(registry.ReadInteger(QStringLiteral("Italic")) != 0);
-            Font.Font.setUnderline(registry.ReadInteger(QStringLiteral("Underline")) != 0);
-            Font.Font.setStrikeOut(registry.ReadInteger(QStringLiteral("StrikeOut")) != 0);
-            const qint32 size = registry.ReadInteger(QStringLiteral("Size"));
-            // A size the font cannot take is as unreadable as a missing one.
-            if (size <= 0 || size > 1638)
-                throw 0;
-            Font.Font.setPointSize(size);
-            Font.Font.setFamily(registry.ReadString(QStringLiteral("Name")));
-        }
-    } catch (...) {
-        result = false;
-    }
+    const bool result = TRegistryRecord::Read(Key, [this](TRegistry &registry) {
+        Font.Color = quint32(registry.ReadInteger(QStringLiteral("Color")));
+        Font.Font.setBold(false);
+        Font.Font.setItalic(false);
+        Font.Font.setUnderline(false);
+        Font.Font.setStrikeOut(false);
+        Font.Font.setBold(registry.ReadInteger(QStringLiteral("Bold")) != 0);
+        Font.Font.setItalic(registry.ReadInteger(QStringLiteral("Italic")) != 0);
+        Font.Font.setUnderline(registry.ReadInteger(QStringLiteral("Underline")) != 0);
+        Font.Font.setStrikeOut(registry.ReadInteger(QStringLiteral("StrikeOut")) != 0);
+        const qint32 size = registry.ReadInteger(QStringLiteral("Size"));
+        // A size the font cannot take is as unreadable as a missing one.
+        if (size <= 0 || size > 1638)
+            return false;
+        Font.Font.setPointSize(size);
+        Font.Font.setFamily(registry.ReadString(QStringLiteral("Name")));
+        return true;
+    });
     Font.Charset = TPrintFont::CyrillicCharset;
     if (!result) {
         SetDefaults();
@@ -57,11 +50,7 @@ bool TRegistryFont::Load()
 
 bool TRegistryFont::Save()
 {
-    if (Key.isEmpty())
-        return false;
-    try {
-        TRegistry registry;
-        registry.OpenKey(Key, true);
+    return TRegistryRecord::Write(Key, [this](TRegistry &registry) {
         registry.WriteInteger(QStringLiteral("Color"), qint32(Font.Color));
         registry.WriteInteger(QStringLiteral("Bold"), Font.Font.bold() ? 1 : 0);
         registry.WriteInteger(QStringLiteral("Italic"), Font.Font.italic() ? 1 : 0);
@@ -70,7 +59,5 @@ bool TRegistryFont::Save()
         registry.WriteInteger(QStringLiteral("Size"), Font.Font.pointSize());
         registry.WriteString(QStringLiteral("Name"), Font.Font.family());
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "settings/Tvexilooptions.h"
 
 #include "platform/Tregistry.h"
+#include "settings/Tregistryrecord.h"
 
 namespace {
 
@@ -41,22 +42,15 @@ void TVexiloOptions::SetDefaults()
 
 bool TVexiloOptions::Load()
 {
-    // Without a key there is nothing to read, and the defaults must not land at the root of the store.
-    if (Key.isEmpty())
-        return false;
-    bool result = false;
-    try {
-        TRegistry registry;
-        if (registry.OpenKey(Key, false)) {
-            result = Read(registry);
-            for (const auto &flag : FlagValues)
-                this->*flag.Member = registry.ReadInteger(QLatin1String(flag.Name)) != 0;
-            // One byte of focus order type: the low 8 bits of what is stored.
-            TabulateType = std::int8_t(registry.ReadInteger(QStringLiteral("TabulateType")) & 0xFF);
-        }
-    } catch (...) {
-        result = false;
-    }
+    const bool result = TRegistryRecord::Read(Key, [this](TRegistry &registry) {
+        // The position is read first; a failure there does not stop the reading of the flags.
+        const bool placement = Read(registry);
+        for (const auto &flag : FlagValues)
+            this->*flag.Member = registry.ReadInteger(QLatin1String(flag.Name)) != 0;
+        // One byte of focus order type: the low 8 bits of what is stored.
+        TabulateType = std::int8_t(registry.ReadInteger(QStringLiteral("TabulateType")) & 0xFF);
+        return placement;
+    });
     if (!result) {
         SetDefaults();
         Save();
@@ -66,17 +60,11 @@ bool TVexiloOptions::Load()
 
 bool TVexiloOptions::Save()
 {
-    if (Key.isEmpty())
-        return false;
-    try {
-        TRegistry registry;
-        registry.OpenKey(Key, true);
-        bool result = Write(registry);
+    return TRegistryRecord::Write(Key, [this](TRegistry &registry) {
+        const bool placement = Write(registry);
         for (const auto &flag : FlagValues)
             registry.WriteInteger(QLatin1String(flag.Name), this->*flag.Member ? 1 : 0);
         registry.WriteInteger(QStringLiteral("TabulateType"), TabulateType);
-        return result;
-    } catch (...) {
-        return false;
-    }
+        return placement;
+    });
 }
