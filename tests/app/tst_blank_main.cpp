@@ -11,6 +11,7 @@
 #include "platform/Tregionalsettings.h"
 #include "platform/Tregistry.h"
 #include "platform/Tscripteddialogs.h"
+#include "tests/support/Testfiles.h"
 #include "ui_Blank_main.h"
 
 #include <QClipboard>
@@ -90,12 +91,6 @@ QByteArray LogSince(qint64 size)
         return QByteArray();
     file.seek(size);
     return file.readAll();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray DoubleBytes(double value)

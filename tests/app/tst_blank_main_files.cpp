@@ -5,26 +5,10 @@
 #include "platform/Tregionalsettings.h"
 #include "platform/Tregistry.h"
 #include "platform/Tscripteddialogs.h"
+#include "tests/support/Testfiles.h"
 #include "ui_Blank_main.h"
 
 #include <QtTest>
-
-namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-} // namespace
 
 // New, Open, Save and Save As as the user meets them: the window's caption and name, the dialogs, the
 // messages, and what reaches the disk.

@@ -2,6 +2,7 @@
 #include "platform/Tcodepage.h"
 #include "platform/Tregionalsettings.h"
 #include "platform/Tscripteddialogs.h"
+#include "tests/support/Testfiles.h"
 
 #include <QtTest>
 
@@ -10,12 +11,6 @@ namespace {
 const TOstrelErrorStruct CloseFailure = {QStringLiteral("TFormVexilo"), QStringLiteral("FormClose"),
                                          QStringLiteral("Ошибка"),
                                          QStringLiteral("Сообщите автору программы!")};
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

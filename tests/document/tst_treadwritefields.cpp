@@ -4,6 +4,7 @@
 #include "platform/Tmemo.h"
 #include "platform/Tregionalsettings.h"
 #include "platform/Tscripteddialogs.h"
+#include "tests/support/Testfiles.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -58,19 +59,6 @@ public:
 private:
     QWidget FParent;
 };
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray Crlf(const QString &text)
 {
