@@ -61,6 +61,7 @@ TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_un
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint());
     WireControls();
+    ApplyThemeIcons();
 
     FormCreate();
     FileName.clear();
@@ -141,6 +142,39 @@ void TFormVexilo::WireControls()
         later->setEnabled(false);
     for (QToolButton *later : {ui->BtnPrint, ui->BtnPrintPreview})
         later->setEnabled(false);
+}
+
+// The desktop's own icons where its theme has them. Without a desktop theme (only the bare fallback one)
+// there is nothing to find, and the search through the icon folders is not worth its time at start-up.
+void TFormVexilo::ApplyThemeIcons()
+{
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
+        return;
+    const struct
+    {
+        QAction *Item;
+        QToolButton *Button;
+        const char *Name;
+    } icons[] = {
+        {ui->New1, ui->BtnNew, "document-new"},
+        {ui->N1, ui->BtnLoad, "document-open"},
+        {ui->Save1, ui->BtnSave, "document-save"},
+        {ui->Print1, ui->BtnPrint, "document-print"},
+        {ui->PrintPreviewMenuItem, ui->BtnPrintPreview, "document-print-preview"},
+        {ui->Exit1, nullptr, "application-exit"},
+        {ui->MenuItemFontPrint, nullptr, "preferences-desktop-font"},
+        {ui->WebItem, nullptr, "internet-web-browser"},
+        {ui->AboutMenuItem, nullptr, "help-about"},
+    };
+    for (const auto &icon : icons) {
+        if (!QIcon::hasThemeIcon(QLatin1String(icon.Name)))
+            continue;
+        const QIcon themed = QIcon::fromTheme(QLatin1String(icon.Name));
+        icon.Item->setIcon(themed);
+        if (icon.Button)
+            icon.Button->setIcon(themed);
+    }
 }
 
 void TFormVexilo::FormCreate()

@@ -83,6 +83,7 @@ protected:
 private:
     template <typename Body> void Guarded(const char *methodName, Body &&body);
     void WireControls();
+    void ApplyThemeIcons();
     void FocusChanged(QWidget *old, QWidget *now);
     bool WriteDocument(const QString &path);
 
