@@ -79,6 +79,8 @@ TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_un
 
 TFormVexilo::~TFormVexilo()
 {
+    // The controls go away after this body: their focus changes must no longer reach the window.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     FormDestroy();
 }
 

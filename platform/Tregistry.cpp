@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -32,9 +33,9 @@ QString TypeTitle(quint32 type, qsizetype size)
     return QStringLiteral("данные типа %1 длиной %2 байт").arg(type).arg(size);
 }
 
-std::optional<TRegStoreValue> FindStoredValue(const QString &path, const QString &name)
+std::optional<TRegStoreValue> FindStoredValue(const TRegistryStore &store, const QString &path,
+                                              const QString &name)
 {
-    const TRegistryStore store = TRegistryStore::Load();
     if (const TRegStoreKey *key = store.FindKey(path)) {
         if (const TRegStoreValue *value = TRegistryStore::FindValue(*key, name))
             return *value;
@@ -83,6 +84,48 @@ void TRegistry::RequireOpenKey(const QString &name) const
             QStringLiteral("Раздел реестра не открыт: нет доступа к значению «%1».").arg(ValueTitle(name)));
 }
 
+TRegistryStore TRegistry::View() const
+{
+    TRegistryStore store = TRegistryStore::Load();
+    for (const TChange &change : FPending)
+        change(store);
+    return store;
+}
+
+bool TRegistry::Change(const TChange &change)
+{
+    if (FUpdateDepth == 0) {
+        bool changed = false;
+        TRegistryStore::Update([&](TRegistryStore &store) {
+            changed = change(store);
+            return changed;
+        });
+        return changed;
+    }
+    FPending.append(change);
+    return true;
+}
+
+void TRegistry::BeginUpdate()
+{
+    ++FUpdateDepth;
+}
+
+void TRegistry::EndUpdate()
+{
+    if (FUpdateDepth == 0 || --FUpdateDepth > 0)
+        return;
+    const QList<TChange> pending = std::exchange(FPending, {});
+    if (pending.isEmpty())
+        return;
+    TRegistryStore::Update([&](TRegistryStore &store) {
+        bool changed = false;
+        for (const TChange &change : pending)
+            changed = change(store) || changed;
+        return changed;
+    });
+}
+
 bool TRegistry::OpenKey(const QString &key, bool canCreate)
 {
     const QString path = Resolve(key);
@@ -90,15 +133,26 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
     if (canCreate) {
         for (const QString &part : path.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
             CheckName(part, QStringLiteral("Имя раздела реестра"));
-        TRegistryStore::Update([&](TRegistryStore &store) {
-            const bool exists = store.KeyExists(path);
-            if (!exists)
-                store.CreateKey(path);
-            stored = store.StoredCase(path);
-            return !exists;
-        });
+        const TChange create = [path](TRegistryStore &store) {
+            if (store.KeyExists(path))
+                return false;
+            store.CreateKey(path);
+            return true;
+        };
+        if (FUpdateDepth == 0) {
+            TRegistryStore::Update([&](TRegistryStore &store) {
+                const bool created = create(store);
+                stored = store.StoredCase(path);
+                return created;
+            });
+        } else {
+            TRegistryStore view = View();
+            if (create(view))
+                FPending.append(create);
+            stored = view.StoredCase(path);
+        }
     } else {
-        const TRegistryStore store = TRegistryStore::Load();
+        const TRegistryStore store = View();
         if (!store.KeyExists(path))
             return false;
         stored = store.StoredCase(path);
@@ -116,27 +170,22 @@ void TRegistry::CloseKey()
 
 bool TRegistry::KeyExists(const QString &key)
 {
-    return TRegistryStore::Load().KeyExists(Resolve(key));
+    return View().KeyExists(Resolve(key));
 }
 
 bool TRegistry::DeleteKey(const QString &key)
 {
     const QString path = Resolve(key);
     // Checked first so that deleting nothing creates no store.
-    if (path.isEmpty() || !TRegistryStore::Load().KeyExists(path))
+    if (path.isEmpty() || !View().KeyExists(path))
         return false;
-    bool removed = false;
-    TRegistryStore::Update([&](TRegistryStore &store) {
-        removed = store.RemoveKey(path);
-        return removed;
-    });
-    return removed;
+    return Change([path](TRegistryStore &store) { return store.RemoveKey(path); });
 }
 
 bool TRegistry::ValueExists(const QString &name)
 {
     RequireOpenKey(name);
-    return FindStoredValue(FCurrentPath, name).has_value();
+    return FindStoredValue(View(), FCurrentPath, name).has_value();
 }
 
 bool TRegistry::DeleteValue(const QString &name)
@@ -144,19 +193,16 @@ bool TRegistry::DeleteValue(const QString &name)
     RequireOpenKey(name);
     if (!ValueExists(name))
         return false;
-    bool removed = false;
-    TRegistryStore::Update([&](TRegistryStore &store) {
-        TRegStoreKey *key = store.FindKey(FCurrentPath);
-        removed = key && TRegistryStore::RemoveValue(*key, name);
-        return removed;
+    return Change([path = FCurrentPath, name](TRegistryStore &store) {
+        TRegStoreKey *key = store.FindKey(path);
+        return key && TRegistryStore::RemoveValue(*key, name);
     });
-    return removed;
 }
 
 TRegDataType TRegistry::GetDataType(const QString &name)
 {
     RequireOpenKey(name);
-    const std::optional<TRegStoreValue> value = FindStoredValue(FCurrentPath, name);
+    const std::optional<TRegStoreValue> value = FindStoredValue(View(), FCurrentPath, name);
     if (!value)
         return TRegDataType::Unknown;
     switch (value->Type) {
@@ -174,14 +220,14 @@ TRegDataType TRegistry::GetDataType(const QString &name)
 int TRegistry::GetDataSize(const QString &name)
 {
     RequireOpenKey(name);
-    const std::optional<TRegStoreValue> value = FindStoredValue(FCurrentPath, name);
+    const std::optional<TRegStoreValue> value = FindStoredValue(View(), FCurrentPath, name);
     return value ? int(value->Data.size()) : -1;
 }
 
 QByteArray TRegistry::ReadData(const QString &name, quint32 type)
 {
     RequireOpenKey(name);
-    const std::optional<TRegStoreValue> value = FindStoredValue(FCurrentPath, name);
+    const std::optional<TRegStoreValue> value = FindStoredValue(View(), FCurrentPath, name);
     if (!value) {
         throw Exception(QStringLiteral("Значение «%1» не найдено в разделе реестра «%2».")
                             .arg(ValueTitle(name), KeyTitle()));
@@ -236,8 +282,8 @@ void TRegistry::WriteValue(const QString &name, quint32 type, const QByteArray &
 {
     RequireOpenKey(name);
     CheckName(name, QStringLiteral("Имя значения реестра"));
-    TRegistryStore::Update([&](TRegistryStore &store) {
-        TRegistryStore::SetValue(store.CreateKey(FCurrentPath), name, type, data);
+    Change([path = FCurrentPath, name, type, data](TRegistryStore &store) {
+        TRegistryStore::SetValue(store.CreateKey(path), name, type, data);
         return true;
     });
 }

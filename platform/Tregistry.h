@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <functional>
+
+class TRegistryStore;
 
 enum class TRegDataType
 {
@@ -14,8 +18,8 @@ enum class TRegDataType
 // The current user's registry: keys in a tree below HKEY_CURRENT_USER, each with named values of a type.
 // One object has at most one key open; every operation on a value needs one and throws Exception without.
 // Names of keys and values compare without regard to case and keep the case they were first written in.
-// The object holds nothing but the path of its open key: each call reads (or changes) the store itself,
-// so several objects and several running copies of the program always see the same registry.
+// Outside a batch the object holds nothing but the path of its open key: each call reads (or changes) the
+// store itself, so several objects and several running copies of the program always see the same registry.
 class TRegistry
 {
 public:
@@ -56,15 +60,33 @@ public:
     void WriteBinaryData(const QString &name, const void *buffer, int size);
     void WriteBinary(const QString &name, const QByteArray &data);
 
+    // A batch: from BeginUpdate to the matching EndUpdate (they nest) the changes this object makes (writes,
+    // deletions, keys created by OpenKey) wait in it. Its own reads see them; the store, other objects and
+    // other copies of the program do not. The outermost EndUpdate applies them all in one change of the
+    // store, and throws Exception, with nothing of them written, when that fails as a single write would.
+    // What waited is gone either way, as it is when the object ends inside a batch. EndUpdate outside a
+    // batch does nothing.
+    void BeginUpdate();
+    void EndUpdate();
+
     static QString StoreFileName();
 
 private:
+    using TChange = std::function<bool(TRegistryStore &store)>;
+
     QString Resolve(const QString &key) const;
     QString KeyTitle() const;
     void RequireOpenKey(const QString &name) const;
     void WriteValue(const QString &name, quint32 type, const QByteArray &data);
     QByteArray ReadData(const QString &name, quint32 type);
+    // The store as this object sees it: with what waits in its batch.
+    TRegistryStore View() const;
+    // Makes the change now and returns what it returned, or in a batch keeps it for EndUpdate and returns
+    // true: a caller whose change may come to nothing looks at View() first.
+    bool Change(const TChange &change);
 
     bool FKeyOpen = false;
     QString FCurrentPath;
+    int FUpdateDepth = 0;
+    QList<TChange> FPending;
 };

@@ -9,14 +9,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -221,6 +227,163 @@ QString CorruptName(const QString &file)
     return name;
 }
 
+// One version of the store file as stat(2) tells it. Every change of the store is a new file renamed into
+// place. It may get the inode number an earlier version freed, but then its change time is later than that
+// of any settled version (see SettleNs); from an unsettled one it is told apart by its bytes.
+struct TFileIdentity
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    timespec Changed{};
+};
+
+bool SameTime(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool operator==(const TFileIdentity &a, const TFileIdentity &b)
+{
+    return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
+           SameTime(a.Modified, b.Modified) && SameTime(a.Changed, b.Changed);
+}
+
+// Only a regular file is a version of the store; anything else goes the way that reports it.
+std::optional<TFileIdentity> IdentityOf(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    return TFileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+std::optional<TFileIdentity> FileIdentity(const QString &fileName)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
+}
+
+std::optional<TFileIdentity> FileIdentity(int handle)
+{
+    struct stat info;
+    if (::fstat(handle, &info) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
+}
+
+qint64 Nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+qint64 Now()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// Files are stamped from a clock that moves in ticks, cut to what the file system keeps (two seconds on the
+// coarsest), so a file rewritten in place soon after a change may keep every time it had. A version whose
+// change time lies this far before the moment it was read cannot be followed by one with the same times.
+constexpr qint64 SettleNs = 3000000000;
+
+bool Settled(const TFileIdentity &identity, qint64 readAt)
+{
+    return Nanoseconds(identity.Changed) + SettleNs <= readAt;
+}
+
+// Only where this machine's kernel sees every change at once. A network file system answers stat(2) from
+// attributes it may keep for seconds, while the open of a file asks the server; there a copy of the
+// program on another machine would go unseen, so every read and change goes to the file as it always did.
+bool KeptLocally(const QString &fileName)
+{
+    struct statfs info;
+    if (::statfs(QFile::encodeName(fileName).constData(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case 0x2fc12fc1: // zfs
+    case 0xca451a4e: // bcachefs
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The last version of the store file this process read or wrote, parsed. While the file at its name is
+// still that version, a read takes the parse from here: no lock and, once the version has settled, not
+// even a read of the file. An unsettled one is compared byte for byte first.
+struct TStoreCache
+{
+    QString FileName;
+    TFileIdentity Identity;
+    QByteArray Bytes;
+    TRegistryStore Store;
+    bool Settled = false;
+};
+
+QMutex CacheMutex;
+std::optional<TStoreCache> Cache;
+
+void Remember(const QString &fileName, const TFileIdentity &identity, const QByteArray &bytes,
+              const TRegistryStore &store, bool settled)
+{
+    const bool local = KeptLocally(fileName);
+    const QMutexLocker locker(&CacheMutex);
+    if (local)
+        Cache = TStoreCache{fileName, identity, bytes, store, settled};
+    else
+        Cache.reset();
+}
+
+void Forget()
+{
+    const QMutexLocker locker(&CacheMutex);
+    Cache.reset();
+}
+
+// The remembered parse when the file is still the version it came from; nothing when it is not, or when
+// that cannot be told without the lock.
+std::optional<TRegistryStore> Remembered(const QString &fileName)
+{
+    const std::optional<TFileIdentity> identity = FileIdentity(fileName);
+    if (!identity)
+        return std::nullopt;
+    QByteArray bytes;
+    {
+        const QMutexLocker locker(&CacheMutex);
+        if (!Cache || Cache->FileName != fileName || Cache->Identity != *identity)
+            return std::nullopt;
+        if (Cache->Settled)
+            return Cache->Store;
+        bytes = Cache->Bytes;
+    }
+
+    // Read without the lock: a version that is renamed into place is whole.
+    const qint64 readAt = Now();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<TFileIdentity> opened = FileIdentity(file.handle());
+    if (!opened || *opened != *identity || file.readAll() != bytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+
+    const QMutexLocker locker(&CacheMutex);
+    if (!Cache || Cache->FileName != fileName || Cache->Identity != *identity || Cache->Bytes != bytes)
+        return std::nullopt;
+    Cache->Settled = Settled(*identity, readAt);
+    return Cache->Store;
+}
+
 // Under the lock. A file that does not parse is renamed aside and read as empty; setAside tells whether
 // it is out of the way (false only when the rename failed).
 TRegistryStore ReadLocked(const QString &fileName, bool &setAside)
@@ -230,9 +393,12 @@ TRegistryStore ReadLocked(const QString &fileName, bool &setAside)
     QFile file(fileName);
     if (!file.exists())
         return store;
+    const qint64 readAt = Now();
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Не удалось прочитать файл реестра «%1»: %2.")
                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    // Taken before the bytes: a change while they are read then shows as another version.
+    const std::optional<TFileIdentity> identity = FileIdentity(file.handle());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("Не удалось прочитать файл реестра «%1»: %2.")
@@ -240,8 +406,12 @@ TRegistryStore ReadLocked(const QString &fileName, bool &setAside)
     file.close();
 
     QString error;
-    if (TRegistryStore::Parse(bytes, store, &error))
+    if (TRegistryStore::Parse(bytes, store, &error)) {
+        if (identity)
+            Remember(fileName, *identity, bytes, store, Settled(*identity, readAt));
         return store;
+    }
+    Forget();
 
     const QString aside = CorruptName(fileName);
     if (QFile::rename(fileName, aside)) {
@@ -562,6 +732,8 @@ QString TRegistryStore::FileName()
 TRegistryStore TRegistryStore::Load()
 {
     const QString fileName = FileName();
+    if (std::optional<TRegistryStore> remembered = Remembered(fileName))
+        return *std::move(remembered);
     // Reading creates nothing: without the folder there is no store yet.
     if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
         return TRegistryStore();
@@ -583,7 +755,8 @@ void TRegistryStore::Update(const std::function<bool(TRegistryStore &store)> &ch
         throw Exception(lock.Error());
 
     bool setAside = true;
-    TRegistryStore store = ReadLocked(fileName, setAside);
+    std::optional<TRegistryStore> remembered = Remembered(fileName);
+    TRegistryStore store = remembered ? *std::move(remembered) : ReadLocked(fileName, setAside);
     if (!setAside)
         throw Exception(QStringLiteral("Файл реестра «%1» повреждён, и его не удалось отложить; изменение не "
                                        "записано, чтобы не затереть его.")
@@ -599,4 +772,12 @@ void TRegistryStore::Update(const std::function<bool(TRegistryStore &store)> &ch
         throw Exception(QStringLiteral("Не удалось записать файл реестра «%1»: %2.")
                             .arg(QDir::toNativeSeparators(fileName), reason));
     }
+    // What a reader gets is the parse of the file, which may order keys otherwise than the store changed
+    // here. Still under the lock, so the file at the name is the one just written.
+    TRegistryStore written;
+    const std::optional<TFileIdentity> identity = FileIdentity(fileName);
+    if (identity && Parse(bytes, written))
+        Remember(fileName, *identity, bytes, written, false);
+    else
+        Forget();
 }

@@ -21,8 +21,9 @@ struct TRegStoreKey
 };
 
 // The current user's registry as one text file in the REGEDIT4 export syntax, code page 1251, CR LF.
-// Nothing is kept between calls: every read and every change goes to the file, under a lock that
-// serialises the running copies of the program, and a change replaces the file atomically.
+// Every change goes to the file under a lock that serialises the running copies of the program, and
+// replaces the file atomically. The process keeps the parse of the last version of the file it read or
+// wrote and reads from it while stat(2) shows the same version (see Load).
 class TRegistryStore
 {
 public:
@@ -69,6 +70,10 @@ public:
     static QString FileName();
     // Reads the file (a missing one is an empty store). A file that does not parse is set aside under a
     // new name, reported on standard error and read as empty. Throws Exception when the file cannot be read.
+    // While the file is the version last read or written here (same device, inode, size, modification and
+    // change times) the kept parse is returned without the lock; a version changed within the last seconds
+    // is compared byte for byte first, since file times are too coarse to tell two changes that close apart.
+    // On a network file system nothing is kept.
     static TRegistryStore Load();
     // Read, change and write back in one step, with no other copy of the program in between. Nothing is
     // written when change returns false or throws; the exception goes on to the caller.

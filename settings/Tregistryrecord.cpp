@@ -19,9 +19,20 @@ bool TRegistryRecord::Write(const QString &key, const std::function<bool(TRegist
     if (key.isEmpty())
         return false;
     try {
+        // One change of the store for the whole record, not one for each of its values.
         TRegistry registry;
-        registry.OpenKey(key, true);
-        return write(registry);
+        registry.BeginUpdate();
+        bool written = false;
+        try {
+            registry.OpenKey(key, true);
+            written = write(registry);
+        } catch (...) {
+            // What was written before the failure stays written, as when each value was stored alone.
+            registry.EndUpdate();
+            return false;
+        }
+        registry.EndUpdate();
+        return written;
     } catch (...) {
         return false;
     }

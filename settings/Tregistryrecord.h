@@ -12,6 +12,7 @@ class TRegistryRecord
 public:
     // Opens the key without creating it and reads; true only when the key is there and read succeeds.
     static bool Read(const QString &key, const std::function<bool(TRegistry &)> &read);
-    // Opens the key, creating it and the keys above it, and writes; true only when write succeeds.
+    // Opens the key, creating it and the keys above it, and writes, all in one change of the store; true
+    // only when write succeeds and the change is stored. When write fails, what it wrote before is stored.
     static bool Write(const QString &key, const std::function<bool(TRegistry &)> &write);
 };

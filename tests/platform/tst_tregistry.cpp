@@ -1,6 +1,7 @@
 #include "platform/Exception.h"
 #include "platform/Tregistry.h"
 #include "platform/Tregistrystore.h"
+#include "tests/support/Testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,12 +13,21 @@
 #include <QThread>
 #include <QtEndian>
 #include <QtTest>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <future>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TRegAction = std::function<void(TRegistry &)>;
+// Does something with the registry and tells what it saw, one line per observation.
+using TRegScript = std::function<QStringList(TRegistry &)>;
 Q_DECLARE_METATYPE(TRegAction)
+Q_DECLARE_METATYPE(TRegScript)
 Q_DECLARE_METATYPE(TRegDataType)
 
 namespace {
@@ -25,7 +35,13 @@ namespace {
 // Set in the environment of a copy of this executable that is to act as one of the concurrent writers.
 const char WriterVariable[] = "VEXILO_TST_REGISTRY_WRITER";
 const char WriterKey[] = "\\SOFTWARE\\Ostrel\\Vexilo\\Writers";
+// How many values a writer puts into one change of the store; 0: each value alone.
+const char WriterBatchVariable[] = "VEXILO_TST_REGISTRY_WRITER_BATCH";
 constexpr int WritesPerWriter = 500;
+// Set for a copy of this executable that is to write one integer "V" into the key \T.
+const char SetterVariable[] = "VEXILO_TST_REGISTRY_SET";
+// A version of the store is read from memory without looking at the file only when it is this old.
+constexpr int SettleMs = 3200;
 
 QString GoFileName()
 {
@@ -43,16 +59,102 @@ int RunWriter(const QString &writer)
         // Both writers start together, so that their writes interleave.
         while (!QFileInfo::exists(GoFileName()))
             QThread::msleep(1);
+        const int batch = qEnvironmentVariableIntValue(WriterBatchVariable);
         TRegistry registry;
         if (!registry.OpenKey(QString::fromLatin1(WriterKey), true))
             return 3;
-        for (int i = 0; i < WritesPerWriter; ++i)
+        for (int i = 0; i < WritesPerWriter; ++i) {
+            if (batch > 0 && i % batch == 0)
+                registry.BeginUpdate();
             registry.WriteInteger(writer + QString::number(i), WriterValue(writer, i));
+            if (batch > 0 && (i % batch == batch - 1 || i == WritesPerWriter - 1))
+                registry.EndUpdate();
+        }
     } catch (const Exception &e) {
         fprintf(stderr, "%s\n", e.what());
         return 2;
     }
     return 0;
+}
+
+int RunSetter(qint32 value)
+{
+    try {
+        TRegistry registry;
+        registry.OpenKey(QStringLiteral("\\T"), true);
+        registry.WriteInteger(QStringLiteral("V"), value);
+    } catch (const Exception &e) {
+        fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
+
+// This executable again, with one more variable in its environment.
+bool RunSelf(const char *variable, const QString &value)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), value);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), QStringList());
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// The version of the store file on disk: a replace makes a new one, a change in place too.
+QString StoreVersion()
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(TRegistry::StoreFileName()).constData(), &info) != 0)
+        return QStringLiteral("<missing>");
+    return QStringLiteral("inode %1, changed %2.%3")
+        .arg(info.st_ino)
+        .arg(info.st_ctim.tv_sec)
+        .arg(info.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
+}
+
+// The store's lock, held the way another running copy of the program holds it.
+class THeldLock
+{
+public:
+    THeldLock()
+    {
+        FHandle = ::open(QFile::encodeName(TRegistry::StoreFileName() + QStringLiteral(".lock")).constData(),
+                         O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (FHandle >= 0 && ::flock(FHandle, LOCK_EX) != 0) {
+            ::close(FHandle);
+            FHandle = -1;
+        }
+    }
+    ~THeldLock() { Release(); }
+    THeldLock(const THeldLock &) = delete;
+    THeldLock &operator=(const THeldLock &) = delete;
+
+    bool Held() const { return FHandle >= 0; }
+    void Release()
+    {
+        if (FHandle >= 0)
+            ::close(FHandle);
+        FHandle = -1;
+    }
+
+private:
+    int FHandle = -1;
+};
+
+// Bytes this process has read from files so far.
+qint64 BytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
 }
 
 QByteArray StoreBytes()
@@ -165,6 +267,17 @@ private slots:
     void corruptStoreIsSetAside();
     void corruptStoreTwiceKeepsBothCopies();
 
+    void readsSeeEveryChangeOfTheFile_data();
+    void readsSeeEveryChangeOfTheFile();
+    void unchangedStoreIsReadWithoutTheLock_data();
+    void unchangedStoreIsReadWithoutTheLock();
+
+    void batchEndsLikeSingleChanges_data();
+    void batchEndsLikeSingleChanges();
+    void batchesNestAndKeepOtherWriters();
+    void failedBatchThrowsAndDropsWhatWaited();
+
+    void concurrentWritersLoseNothing_data();
     void concurrentWritersLoseNothing();
 
 private:
@@ -779,14 +892,329 @@ void TstTRegistry::corruptStoreTwiceKeepsBothCopies()
     QCOMPARE(StoreBytes(), StoreOfT("\"Left\"=dword:00000001").replace("\\T]", "\\A]"));
 }
 
+void TstTRegistry::readsSeeEveryChangeOfTheFile_data()
+{
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<QString>("change");
+
+    // Fresh: changed again soon after it was written, when file times may not tell the versions apart.
+    // Settled: old enough for its parse to be taken on the word of stat(2) alone.
+    for (const bool settled : {false, true}) {
+        const char *age = settled ? "settled" : "fresh";
+        for (const char *change : {"in place", "in place, times put back", "renamed over", "other process"})
+            QTest::addRow("%s, %s", age, change) << settled << QString::fromLatin1(change);
+    }
+}
+
+void TstTRegistry::readsSeeEveryChangeOfTheFile()
+{
+    QFETCH(bool, settled);
+    QFETCH(QString, change);
+
+    TRegistry writer;
+    QVERIFY(writer.OpenKey(QStringLiteral("\\T"), true));
+    writer.WriteInteger(QStringLiteral("V"), 1);
+    const QByteArray before = StoreBytes();
+    if (settled)
+        QThread::msleep(SettleMs);
+
+    TRegistry reader;
+    QVERIFY(reader.OpenKey(QStringLiteral("\\T"), false));
+    QCOMPARE(reader.ReadInteger(QStringLiteral("V")), 1);
+    QCOMPARE(reader.ReadInteger(QStringLiteral("V")), 1);
+
+    const QString fileName = TRegistry::StoreFileName();
+    const QByteArray after = QByteArray(before).replace("dword:00000001", "dword:00000002");
+    QCOMPARE(after.size(), before.size());
+    struct stat old;
+    QCOMPARE(::stat(QFile::encodeName(fileName).constData(), &old), 0);
+    if (change == QLatin1String("renamed over")) {
+        const QString next = fileName + QStringLiteral(".next");
+        WriteAll(next, after);
+        QCOMPARE(::rename(QFile::encodeName(next).constData(), QFile::encodeName(fileName).constData()), 0);
+    } else if (change == QLatin1String("other process")) {
+        QVERIFY(RunSelf(SetterVariable, QStringLiteral("2")));
+    } else {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(after), after.size());
+        file.close();
+        if (change.endsWith(QLatin1String("times put back"))) {
+            const timespec times[2] = {old.st_atim, old.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(fileName).constData(), times, 0), 0);
+        }
+        struct stat now;
+        QCOMPARE(::stat(QFile::encodeName(fileName).constData(), &now), 0);
+        QCOMPARE(now.st_ino, old.st_ino);
+        QCOMPARE(now.st_size, old.st_size);
+        if (change.endsWith(QLatin1String("times put back"))) {
+            QCOMPARE(now.st_mtim.tv_sec, old.st_mtim.tv_sec);
+            QCOMPARE(now.st_mtim.tv_nsec, old.st_mtim.tv_nsec);
+        }
+    }
+    QCOMPARE(StoreBytes(), after);
+
+    QCOMPARE(reader.ReadInteger(QStringLiteral("V")), 2);
+    // A change starts from the version now on disk, not from the one read before.
+    reader.WriteInteger(QStringLiteral("W"), 3);
+    QCOMPARE(StoreBytes(), StoreOfT("\"V\"=dword:00000002\r\n\"W\"=dword:00000003"));
+}
+
+void TstTRegistry::unchangedStoreIsReadWithoutTheLock_data()
+{
+    QTest::addColumn<bool>("settled");
+    QTest::newRow("fresh") << false;
+    QTest::newRow("settled") << true;
+}
+
+void TstTRegistry::unchangedStoreIsReadWithoutTheLock()
+{
+    QFETCH(bool, settled);
+
+    constexpr int values = 200;
+    TRegistry writer;
+    QVERIFY(writer.OpenKey(QStringLiteral("\\T"), true));
+    writer.BeginUpdate();
+    for (int i = 0; i < values; ++i)
+        writer.WriteString(QStringLiteral("Value %1").arg(i), QString(60, QLatin1Char('a' + i % 26)));
+    writer.EndUpdate();
+    const qint64 storeSize = StoreBytes().size();
+    QVERIFY(storeSize > 10000);
+    if (settled)
+        QThread::msleep(SettleMs);
+
+    TRegistry reader;
+    QVERIFY(reader.OpenKey(QStringLiteral("\\T"), false));
+    QCOMPARE(reader.ReadString(QStringLiteral("Value 0")), QString(60, QLatin1Char('a')));
+
+    // With the lock held elsewhere, a read that wanted it would wait until the lock is given up.
+    THeldLock lock;
+    QVERIFY(lock.Held());
+    const qint64 readBefore = BytesReadByThisProcess();
+    QVERIFY(readBefore >= 0);
+    std::future<bool> reads = std::async(std::launch::async, [&] {
+        for (int i = 0; i < values; ++i) {
+            if (reader.ReadString(QStringLiteral("Value %1").arg(i)) !=
+                QString(60, QLatin1Char('a' + i % 26)))
+                return false;
+        }
+        return true;
+    });
+    const bool doneUnderLock = reads.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const qint64 readAfter = BytesReadByThisProcess();
+    lock.Release();
+    QVERIFY(reads.get());
+    QVERIFY2(doneUnderLock, "the reads waited for the lock");
+    // A settled version is not even read again: all the reads together took less than the file once.
+    if (settled)
+        QCOMPARE_LT(readAfter - readBefore, storeSize);
+}
+
+void TstTRegistry::batchEndsLikeSingleChanges_data()
+{
+    QTest::addColumn<TRegScript>("script");
+    QTest::addColumn<bool>("changes");
+
+    const auto number = [](qint64 n) { return QString::number(n); };
+    QTest::newRow("values of each type") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        r.OpenKey(QStringLiteral("\\A"), true);
+        r.WriteInteger(QStringLiteral("I"), -7);
+        r.WriteString(QStringLiteral("S"), QStringLiteral("Текст"));
+        r.WriteBinary(QStringLiteral("B"), QByteArray("\x01\x02", 2));
+        seen << r.CurrentPath() << number(r.ReadInteger(QStringLiteral("I")))
+             << r.ReadString(QStringLiteral("S"))
+             << QString::fromLatin1(r.ReadBinary(QStringLiteral("B")).toHex())
+             << number(int(r.GetDataType(QStringLiteral("S")))) << number(r.GetDataSize(QStringLiteral("S")));
+        return seen;
+    }) << true;
+    QTest::newRow("written again, in another case") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        r.OpenKey(QStringLiteral("\\t"), true);
+        r.WriteInteger(QStringLiteral("X"), 1);
+        r.WriteInteger(QStringLiteral("v"), 5);
+        r.WriteInteger(QStringLiteral("x"), 2);
+        seen << r.CurrentPath() << number(r.ReadInteger(QStringLiteral("X")))
+             << number(r.ReadInteger(QStringLiteral("V")));
+        return seen;
+    }) << true;
+    QTest::newRow("deleted and written again") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        r.OpenKey(QStringLiteral("\\T"), false);
+        seen << number(r.DeleteValue(QStringLiteral("V"))) << number(r.ValueExists(QStringLiteral("V")))
+             << number(r.DeleteValue(QStringLiteral("V")));
+        r.WriteString(QStringLiteral("V"), QStringLiteral("again"));
+        seen << r.ReadString(QStringLiteral("V"));
+        return seen;
+    }) << true;
+    QTest::newRow("new keys below new keys") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        r.OpenKey(QStringLiteral("\\A\\B"), true);
+        r.WriteInteger(QStringLiteral("1"), 1);
+        r.OpenKey(QStringLiteral("C"), true);
+        seen << r.CurrentPath();
+        r.WriteInteger(QStringLiteral("2"), 2);
+        seen << number(r.KeyExists(QStringLiteral("\\A")))
+             << number(r.OpenKey(QStringLiteral("\\A\\B"), false))
+             << number(r.ReadInteger(QStringLiteral("1"))) << number(r.OpenKey(QStringLiteral("C"), false))
+             << number(r.ReadInteger(QStringLiteral("2")));
+        return seen;
+    }) << true;
+    QTest::newRow("empty new key") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        seen << number(r.OpenKey(QStringLiteral("\\E\\F"), true))
+             << number(r.KeyExists(QStringLiteral("\\E"))) << number(r.ValueExists(QStringLiteral("V")));
+        return seen;
+    }) << true;
+    QTest::newRow("open key deleted, then written") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        r.OpenKey(QStringLiteral("\\K\\L"), true);
+        r.WriteInteger(QStringLiteral("V"), 1);
+        seen << number(r.DeleteKey(QStringLiteral("\\K"))) << number(r.KeyExists(QStringLiteral("\\K\\L")))
+             << number(r.ValueExists(QStringLiteral("V"))) << number(r.DeleteKey(QStringLiteral("\\K")));
+        r.WriteInteger(QStringLiteral("V"), 2);
+        seen << number(r.ReadInteger(QStringLiteral("V"))) << number(r.KeyExists(QStringLiteral("\\K")));
+        return seen;
+    }) << true;
+    QTest::newRow("everything deleted") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        r.OpenKey(QStringLiteral("\\T"), false);
+        r.WriteInteger(QStringLiteral("W"), 1);
+        seen << number(r.DeleteKey(QStringLiteral("\\T"))) << number(r.OpenKey(QStringLiteral("\\T"), false));
+        return seen;
+    }) << true;
+    QTest::newRow("a write that fails in between") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        r.OpenKey(QStringLiteral("\\T"), false);
+        r.WriteInteger(QStringLiteral("A"), 1);
+        try {
+            r.WriteString(QStringLiteral("B"), QStringLiteral("日本"));
+        } catch (const Exception &) {
+            seen << QStringLiteral("thrown");
+        }
+        r.WriteInteger(QStringLiteral("C"), 3);
+        seen << number(r.ValueExists(QStringLiteral("B"))) << number(r.ReadInteger(QStringLiteral("C")));
+        return seen;
+    }) << true;
+    QTest::newRow("only reads and opens") << TRegScript([=](TRegistry &r) {
+        QStringList seen;
+        seen << number(r.OpenKey(QStringLiteral("\\T"), true)) << number(r.ReadInteger(QStringLiteral("V")))
+             << number(r.DeleteValue(QStringLiteral("Missing")))
+             << number(r.DeleteKey(QStringLiteral("\\None")))
+             << number(r.OpenKey(QStringLiteral("\\None"), false));
+        return seen;
+    }) << false;
+}
+
+void TstTRegistry::batchEndsLikeSingleChanges()
+{
+    QFETCH(TRegScript, script);
+    QFETCH(bool, changes);
+    const QByteArray start = StoreOfT("\"V\"=dword:00000001");
+
+    SetStoreBytes(start);
+    TRegistry single;
+    const QStringList seenSingly = script(single);
+    const QByteArray expected = StoreBytes();
+    QCOMPARE(expected != start, changes);
+
+    QVERIFY(QDir(FConfig.path() + QStringLiteral("/Vexilo")).removeRecursively());
+    SetStoreBytes(start);
+    const QString version = StoreVersion();
+    TRegistry batched;
+    batched.BeginUpdate();
+    const QStringList seenInBatch = script(batched);
+    QCOMPARE(seenInBatch, seenSingly);
+    QCOMPARE(StoreVersion(), version);
+    QCOMPARE(StoreBytes(), start);
+    batched.EndUpdate();
+    QCOMPARE(StoreBytes(), expected);
+    QCOMPARE(StoreVersion() != version, changes);
+}
+
+void TstTRegistry::batchesNestAndKeepOtherWriters()
+{
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\T"), true));
+    registry.WriteInteger(QStringLiteral("V"), 1);
+    const QString version = StoreVersion();
+
+    registry.BeginUpdate();
+    registry.WriteInteger(QStringLiteral("V"), 2);
+    registry.BeginUpdate();
+    registry.WriteInteger(QStringLiteral("W"), 3);
+    registry.EndUpdate();
+    QCOMPARE(StoreVersion(), version);
+    QCOMPARE(registry.ReadInteger(QStringLiteral("W")), 3);
+
+    // Another object writes meanwhile: it neither sees the batch nor is undone by it.
+    TRegistry other;
+    QVERIFY(other.OpenKey(QStringLiteral("\\T"), false));
+    QCOMPARE(other.ReadInteger(QStringLiteral("V")), 1);
+    QVERIFY(!other.ValueExists(QStringLiteral("W")));
+    other.WriteInteger(QStringLiteral("Other"), 4);
+    QCOMPARE(registry.ReadInteger(QStringLiteral("Other")), 4);
+    const QString otherVersion = StoreVersion();
+    QVERIFY(otherVersion != version);
+
+    registry.EndUpdate();
+    QVERIFY(StoreVersion() != otherVersion);
+    QCOMPARE(StoreBytes(),
+             StoreOfT("\"V\"=dword:00000002\r\n\"Other\"=dword:00000004\r\n\"W\"=dword:00000003"));
+    QCOMPARE(other.ReadInteger(QStringLiteral("W")), 3);
+
+    // An end without a batch changes nothing; after the batch, writes go to the store one by one again.
+    const QString afterBatch = StoreVersion();
+    registry.EndUpdate();
+    QCOMPARE(StoreVersion(), afterBatch);
+    registry.WriteInteger(QStringLiteral("V"), 5);
+    QVERIFY(StoreVersion() != afterBatch);
+    QCOMPARE(other.ReadInteger(QStringLiteral("V")), 5);
+}
+
+void TstTRegistry::failedBatchThrowsAndDropsWhatWaited()
+{
+    // A file where the store's folder should be: the store can be read (as empty) but not written.
+    const QString folder = QFileInfo(TRegistry::StoreFileName()).absolutePath();
+    const auto cleanup = qScopeGuard([&] { QFile::remove(folder); });
+    WriteAll(folder, "in the way");
+
+    TRegistry registry;
+    registry.BeginUpdate();
+    QVERIFY(registry.OpenKey(QStringLiteral("\\T"), true));
+    registry.WriteInteger(QStringLiteral("V"), 1);
+    QCOMPARE(registry.ReadInteger(QStringLiteral("V")), 1);
+    try {
+        registry.EndUpdate();
+        QFAIL("a batch that could not be stored ended without an exception");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message().contains(QDir::toNativeSeparators(folder)), e.what());
+    }
+    QVERIFY(!registry.ValueExists(QStringLiteral("V")));
+    QVERIFY(!registry.KeyExists(QStringLiteral("\\T")));
+
+    QVERIFY(QFile::remove(folder));
+    registry.EndUpdate();
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TstTRegistry::concurrentWritersLoseNothing_data()
+{
+    QTest::addColumn<int>("batch");
+    QTest::newRow("one value per change") << 0;
+    QTest::newRow("batches of 50 values") << 50;
+}
+
 void TstTRegistry::concurrentWritersLoseNothing()
 {
+    QFETCH(int, batch);
     QVERIFY(QDir().mkpath(QFileInfo(TRegistry::StoreFileName()).absolutePath()));
     QProcess writers[2];
     const QString names[2] = {QStringLiteral("A"), QStringLiteral("B")};
     for (int w = 0; w < 2; ++w) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(WriterVariable), names[w]);
+        environment.insert(QString::fromLatin1(WriterBatchVariable), QString::number(batch));
         writers[w].setProcessEnvironment(environment);
         writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writers[w].start(QCoreApplication::applicationFilePath(), QStringList());
@@ -822,6 +1250,8 @@ int main(int argc, char *argv[])
     const QByteArray writer = qgetenv(WriterVariable);
     if (!writer.isEmpty())
         return RunWriter(QString::fromLatin1(writer));
+    if (qEnvironmentVariableIsSet(SetterVariable))
+        return RunSetter(qEnvironmentVariableIntValue(SetterVariable));
 
     QCoreApplication app(argc, argv);
     TstTRegistry test;
