@@ -2,6 +2,7 @@
 #include "platform/Tregistry.h"
 #include "platform/Tregistrystore.h"
 #include "tests/support/Testfiles.h"
+#include "tests/support/Teststore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,18 +104,6 @@ bool RunSelf(const char *variable, const QString &value)
            process.exitCode() == 0;
 }
 
-// The version of the store file on disk: a replace makes a new one, a change in place too.
-QString StoreVersion()
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(TRegistry::StoreFileName()).constData(), &info) != 0)
-        return QStringLiteral("<missing>");
-    return QStringLiteral("inode %1, changed %2.%3")
-        .arg(info.st_ino)
-        .arg(info.st_ctim.tv_sec)
-        .arg(info.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
-}
-
 // The store's lock, held the way another running copy of the program holds it.
 class THeldLock
 {
@@ -155,14 +144,6 @@ qint64 BytesReadByThisProcess()
             return line.mid(6).trimmed().toLongLong();
     }
     return -1;
-}
-
-QByteArray StoreBytes()
-{
-    QFile file(TRegistry::StoreFileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
 }
 
 void SetStoreBytes(const QByteArray &bytes)

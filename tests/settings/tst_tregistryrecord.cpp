@@ -1,5 +1,6 @@
 #include "settings/Tregistryrecord.h"
 #include "tests/settings/Settingstest.h"
+#include "tests/support/Teststore.h"
 
 #include "platform/Exception.h"
 
@@ -14,24 +15,6 @@ namespace {
 
 const QString RecordKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\Record");
 const QStringList Names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-
-// The version of the store file on disk: every replace makes a new one.
-QString StoreVersion()
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(TRegistry::StoreFileName()).constData(), &info) != 0)
-        return QStringLiteral("<missing>");
-    return QStringLiteral("inode %1, changed %2.%3")
-        .arg(info.st_ino)
-        .arg(info.st_ctim.tv_sec)
-        .arg(info.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
-}
-
-QByteArray StoreBytes()
-{
-    QFile file(TRegistry::StoreFileName());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
