@@ -54,7 +54,6 @@ private slots:
     }
 
     // One bad value throws the whole record back to its defaults, and they are written back.
-
     void OptionsResetOnABadValue_data()
     {
         QTest::addColumn<QString>("name");
