@@ -14,12 +14,15 @@
 #include "platform/Tmaskedit.h"
 #include "platform/Tproductinfo.h"
 #include "platform/Tregionalsettings.h"
+#include "print/Blank_print.h"
 #include "settings/Tregistrycounter.h"
 #include "ui_Blank_main.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusTipEvent>
 
@@ -27,7 +30,6 @@ namespace {
 
 const QString CounterKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo");
 const QString OptionsKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm");
-const QString FontKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\PrintFont");
 const QString Untitled = QStringLiteral("Без имени");
 
 int TagOf(const QObject *object)
@@ -123,6 +125,10 @@ void TFormVexilo::WireControls()
     connect(ui->Exit1, &QAction::triggered, this, &TFormVexilo::Exit1Click);
     connect(ui->WebItem, &QAction::triggered, this, &TFormVexilo::WebItemClick);
     connect(ui->MenuItemFontPrint, &QAction::triggered, this, &TFormVexilo::MenuItemFontPrintClick);
+    connect(ui->Print1, &QAction::triggered, this, &TFormVexilo::BtnPrintClick);
+    connect(ui->BtnPrint, &QToolButton::clicked, this, &TFormVexilo::BtnPrintClickSimple);
+    connect(ui->PrintPreviewMenuItem, &QAction::triggered, this, &TFormVexilo::BtnPrintPreviewClick);
+    connect(ui->BtnPrintPreview, &QToolButton::clicked, this, &TFormVexilo::BtnPrintPreviewClick);
 
     // A menu title shows its hint in the status bar while it is highlighted, as an item does.
     for (QMenu *menu : {ui->File1, ui->Options, ui->About1})
@@ -140,10 +146,7 @@ void TFormVexilo::WireControls()
         connect(item, &QAction::triggered, this, [this, item] { MenuItemCheckClick(item); });
 
     // Commands whose work is not built yet stay visible but cannot be chosen.
-    for (QAction *later : {ui->PrintPreviewMenuItem, ui->Print1, ui->AboutMenuItem})
-        later->setEnabled(false);
-    for (QToolButton *later : {ui->BtnPrint, ui->BtnPrintPreview})
-        later->setEnabled(false);
+    ui->AboutMenuItem->setEnabled(false);
 }
 
 // The desktop's own icons where its theme has them. Without a desktop theme (only the bare fallback one)
@@ -191,7 +194,7 @@ void TFormVexilo::FormCreate()
             counter.Increment();
         }
         {
-            const TRegistryFont font(FontKey);
+            const TRegistryFont font(TRegistryFont::PrintFontKey());
             PrintFont = std::make_unique<TPrintFont>(font.Font);
         }
         AppOptions = std::make_unique<TVexiloOptions>(OptionsKey);
@@ -357,9 +360,64 @@ void TFormVexilo::MenuItemFontPrintClick()
     if (!chosen)
         return;
     PrintFont->Font = *chosen;
-    TRegistryFont store(FontKey);
+    TRegistryFont store(TRegistryFont::PrintFontKey());
     store.Font = *PrintFont;
     store.Save();
+}
+
+void TFormVexilo::BtnPrintClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    // Without a printer the dialog still offers a PDF file; the user should know why nothing else is there.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        TDialogs::Instance().MessageBox(this,
+                                        QStringLiteral("В системе не установлен ни один принтер: бланк можно "
+                                                       "напечатать только в файл PDF."),
+                                        QStringLiteral("Vexilo - Нет принтера"), TMsgIcon::Information,
+                                        TMsgButton::Ok);
+    const std::optional<int> copies = TDialogs::Instance().PrintDialog(this, printer);
+    if (!copies)
+        return;
+    PrintCopies(*copies, &printer);
+}
+
+void TFormVexilo::BtnPrintClickSimple()
+{
+    if (TQRListForm::SystemPrinter().isEmpty()) {
+        TDialogs::Instance().MessageBox(this,
+                                        QStringLiteral("В системе не установлен ни один принтер. Установите "
+                                                       "принтер или напечатайте бланк в файл PDF: Файл - "
+                                                       "Печать... (Ctrl+P)."),
+                                        QStringLiteral("Vexilo - Нет принтера"), TMsgIcon::Error,
+                                        TMsgButton::Ok);
+        return;
+    }
+    PrintCopies(1);
+}
+
+void TFormVexilo::BtnPrintPreviewClick()
+{
+    Guarded("BtnPrintPreviewClick", [this] {
+        TBlankFields fields(FieldControls());
+        fields.PrintBlank(true, *PrintFont);
+    });
+}
+
+void TFormVexilo::PrintCopies(int count, QPrinter *printer)
+{
+    if (count <= 0)
+        return;
+    TBlankFields fields(FieldControls());
+    if (printer) {
+        // The dialog's copies are runs of their own: the printer makes one of each.
+        printer->setCopyCount(1);
+        if (printer->outputFormat() == QPrinter::PdfFormat) {
+            fields.PrintBlank(false, *PrintFont, printer, count);
+            return;
+        }
+    }
+    for (int copy = 0; copy < count; ++copy)
+        fields.PrintBlank(false, *PrintFont, printer);
 }
 
 void TFormVexilo::SetFileName(const QString &name)

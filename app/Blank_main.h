@@ -14,6 +14,7 @@ class TFormVexilo;
 }
 class QAction;
 class QLabel;
+class QPrinter;
 class TBlankFields;
 
 // The payment order window: the form's 24 fields under a menu and a tool bar, with a status bar.
@@ -52,6 +53,12 @@ public:
     void WebItemClick();
     void MenuItemCheckClick(QObject *sender);
     void MenuItemFontPrintClick();
+    void BtnPrintClick();
+    void BtnPrintClickSimple();
+    void BtnPrintPreviewClick();
+    // Prints the order count times (nothing for 0 or less): on printer as set up by the print dialog, or on
+    // the system's printer. Each copy is a job of its own; a PDF file gets a page per copy.
+    void PrintCopies(int count, QPrinter *printer = nullptr);
     void ShowSiteReminder();
     void DisplayHint(const QString &hint);
     void SetFileName(const QString &name);

@@ -1,8 +1,14 @@
 #include "app/Blank_main.h"
+#include "app/Tbatchexport.h"
+#include "app/Tcommandline.h"
 #include "app/Tostrelerror.h"
 #include "platform/Exception.h"
 #include "platform/Tapplication.h"
 #include "platform/Tproductinfo.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
 
 namespace {
 
@@ -15,10 +21,48 @@ void ReportStartFailure(const QString &message)
         TApplication::ShowException(message);
 }
 
+void Print(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+int ExportPdf(int &argc, char *argv[], const TCommandLine &command)
+{
+    // Fonts and the PDF writer need an application object, but no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QString error = TBatchExport::Run(command.PdfFile, command.OrderFile);
+    if (error.isEmpty())
+        return 0;
+    Print(stderr, QStringLiteral("vexilo: %1\n").arg(error));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const TCommandLine command(arguments);
+    switch (command.Action) {
+    case TCommandLine::TAction::Help:
+        Print(stdout, TCommandLine::HelpText());
+        return 0;
+    case TCommandLine::TAction::Version:
+        Print(stdout, TCommandLine::VersionText());
+        return 0;
+    case TCommandLine::TAction::Error:
+        Print(stderr, QStringLiteral("vexilo: %1\n%2\n").arg(command.Error, TCommandLine::UsageLine()));
+        return 2;
+    case TCommandLine::TAction::ExportPdf:
+        return ExportPdf(argc, argv, command);
+    case TCommandLine::TAction::Window:
+        break;
+    }
+
     TApplication application(argc, argv);
     try {
         TApplication::SetTitle(TProductInfo::Title());

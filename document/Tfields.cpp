@@ -1,11 +1,16 @@
 #include "document/Tfields.h"
 
 #include "platform/Exception.h"
+#include "platform/Tdialogs.h"
 #include "platform/Tmaskedit.h"
+#include "platform/Tproductinfo.h"
+#include "platform/Tregionalsettings.h"
+#include "print/Blank_print.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 
 TBlankFields::TBlankFields(const QList<QWidget *> &fields)
 {
@@ -22,6 +27,13 @@ TBlankFields::TBlankFields(const QList<QWidget *> &fields)
     }
 }
 
+TBlankFields::TBlankFields(std::array<QString, FieldCount> &texts) : FTexts(&texts) {}
+
+QWidget *TBlankFields::MessageParent() const
+{
+    return Fields[0] ? Fields[0]->window() : nullptr;
+}
+
 void TBlankFields::ClearFields()
 {
     for (int i = 0; i < FieldCount; ++i)
@@ -35,6 +47,8 @@ QString TBlankFields::GetFieldText(int index) const
 {
     if (index < 0 || index >= FieldCount)
         return QStringLiteral("Error!");
+    if (FTexts)
+        return (*FTexts)[index];
     QWidget *field = Fields[index];
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         return edit->text();
@@ -49,6 +63,16 @@ void TBlankFields::SetFieldText(int index, const QString &text)
 {
     if (index < 0 || index >= FieldCount)
         return;
+    if (FTexts) {
+        QString value = text;
+        if (index == PurposeField) {
+            value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        }
+        (*FTexts)[index] = value;
+        return;
+    }
     QWidget *field = Fields[index];
     // The change handlers run even when the text stays the same, as they would for a typed change.
     if (auto *date = qobject_cast<TMaskEdit *>(field)) {
@@ -73,4 +97,56 @@ void TBlankFields::SetFieldText(int index, const QString &text)
         else
             memo->setPlainText(plain);
     }
+}
+
+QString TBlankFields::ReportTitle(const QString &number)
+{
+    return QStringLiteral("Платежное поручение № ") + number;
+}
+
+QString TBlankFields::VersionText()
+{
+    return TProductInfo::Title() + QLatin1Char(' ') + FloatToStr(TProductInfo::Version) +
+           QStringLiteral(", ") + TProductInfo::SiteAddress();
+}
+
+void TBlankFields::FillForm(TQRListForm &form, const TPrintFont &font) const
+{
+    form.QuickReport.Font = font;
+    for (int i = 0; i < FieldCount; ++i)
+        form.QRMemo(i + 1).Lines = TQRListForm::SplitLines(GetFieldText(i));
+    form.QRLabelVersion.Text = VersionText();
+    form.QuickReport.Title = ReportTitle(GetFieldText(0));
+}
+
+bool TBlankFields::PrintBlank(bool preview, const TPrintFont &font, QPrinter *printer, int copies)
+{
+    try {
+        // A form of its own for every run, gone when the run ends, however it ends.
+        TQRListForm form;
+        FillForm(form, font);
+        if (preview) {
+            form.Preview(MessageParent());
+        } else if (printer) {
+            form.Print(*printer, copies);
+        } else {
+            const QString name = TQRListForm::SystemPrinter();
+            if (name.isEmpty())
+                throw Exception(QStringLiteral("В системе не установлен ни один принтер."));
+            QPrinter systemPrinter;
+            systemPrinter.setOutputFormat(QPrinter::NativeFormat);
+            systemPrinter.setPrinterName(name);
+            form.Print(systemPrinter, copies);
+        }
+        return true;
+    } catch (const Exception &e) {
+        qWarning("%s", qPrintable(e.Message()));
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+    } catch (...) {
+    }
+    TDialogs::Instance().MessageBox(MessageParent(), QStringLiteral("Ошибка печати файла!"),
+                                    QStringLiteral("Vexilo - Ошибка печати!"), TMsgIcon::Error,
+                                    TMsgButton::Ok);
+    return false;
 }

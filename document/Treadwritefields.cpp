@@ -32,12 +32,14 @@ TReadWriteFields::TReadWriteFields(const QList<QWidget *> &fields, const QString
         FIniFile = std::make_unique<TIniFile>(path);
 }
 
-TReadWriteFields::~TReadWriteFields() = default;
-
-QWidget *TReadWriteFields::MessageParent() const
+TReadWriteFields::TReadWriteFields(std::array<QString, FieldCount> &texts, const QString &path)
+    : TBlankFields(texts), FVersion(TProductInfo::Version)
 {
-    return Fields[0] ? Fields[0]->window() : nullptr;
+    if (!path.isEmpty())
+        FIniFile = std::make_unique<TIniFile>(path);
 }
+
+TReadWriteFields::~TReadWriteFields() = default;
 
 QString TReadWriteFields::EncodeValue(const QString &text)
 {

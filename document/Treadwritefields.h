@@ -12,6 +12,7 @@ class TReadWriteFields : public TBlankFields
 {
 public:
     TReadWriteFields(const QList<QWidget *> &fields, const QString &path);
+    TReadWriteFields(std::array<QString, FieldCount> &texts, const QString &path);
     ~TReadWriteFields();
 
     // True when the document counts as opened. Shows its own messages; a refused file changes no field.
@@ -31,7 +32,6 @@ public:
     double FVersion;
 
 private:
-    QWidget *MessageParent() const;
     QString ReadValue(int index);
 
     QString FWriteError;

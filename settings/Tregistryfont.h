@@ -22,6 +22,9 @@ class TRegistryFont
 public:
     explicit TRegistryFont(const QString &key = QString());
 
+    // Where the application keeps its print font.
+    static QString PrintFontKey() { return QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\PrintFont"); }
+
     bool Load();
     bool Save();
     void SetDefaults();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for. It is read before the application object is made, so that the commands
+// that need no window need no display either.
+class TCommandLine
+{
+public:
+    enum class TAction
+    {
+        Window,
+        Help,
+        Version,
+        ExportPdf,
+        Error
+    };
+
+    // The arguments as the process got them, the program's own name first.
+    explicit TCommandLine(const QStringList &arguments);
+
+    static QString HelpText();
+    static QString VersionText();
+    static QString UsageLine();
+
+    TAction Action = TAction::Window;
+    QString PdfFile;
+    QString OrderFile;
+    // Why the command line was refused (TAction::Error).
+    QString Error;
+};

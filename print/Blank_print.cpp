@@ -1,0 +1,461 @@
+#include "print/Blank_print.h"
+
+#include "platform/Exception.h"
+#include "platform/Tfontmap.h"
+#include "platform/Tprintspooler.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <variant>
+
+namespace {
+
+const QString DialogFace = QStringLiteral("MS Sans Serif");
+const QString Arial = QStringLiteral("Arial");
+constexpr double PointsPerMm = 72.0 / 25.4;
+
+// The classic colours of the system colour indexes. Paper has no desktop theme: window text is black on it
+// whatever the screen shows.
+constexpr std::array<QRgb, 31> SystemColors = {
+    0xC8C8C8, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000,
+    0x000000, 0xFFFFFF, 0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8,
+    0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
+    0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xD4D0C8,
+};
+
+// A font of the given size in points for a painter whose device has dotsPerMm units to the millimetre,
+// whatever resolution the device itself reports.
+QFont DeviceFont(QFont font, double pointSize, const QPainter &painter, double dotsPerMm)
+{
+    const double devicePointsPerDot = 72.0 / painter.device()->logicalDpiY();
+    font.setPointSizeF(pointSize / PointsPerMm * dotsPerMm * devicePointsPerDot);
+    // Glyph widths must not follow a screen's pixel grid: the preview shows what the paper gets.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferOutline);
+    return font;
+}
+
+} // namespace
+
+TQRListForm::TQRListForm()
+{
+    Bands = {
+        {QStringLiteral("PageHeader"), TBandKind::PageHeader, 194.47},
+        {QStringLiteral("DetailBand1"), TBandKind::Detail, 10.58},
+        {QStringLiteral("SummaryBand1"), TBandKind::Summary, 70.91},
+    };
+
+    const auto bold = [](const char *name, int order, const QString &text, double left, double top,
+                         bool transparent = false) {
+        return TLabel{QLatin1String(name), order, text, left, top, DialogFace, 8, true, transparent};
+    };
+    const auto arial = [](const char *name, int order, const QString &text, double left, double top,
+                          bool transparent = false) {
+        return TLabel{QLatin1String(name), order, text, left, top, Arial, 8, false, transparent};
+    };
+    Labels = {
+        bold("QRLabel2", 2, QStringLiteral("Сумма"), 8.47, 33.07),
+        bold("QRLabel3", 3, QStringLiteral("прописью"), 8.47, 37.31),
+        arial("QRLabel4", 6, QStringLiteral("0401060"), 167.75, 6.09),
+        bold("QRLabel5", 7, QStringLiteral("ИНН"), 8.47, 42.33),
+        bold("QRLabel6", 8, QStringLiteral("Плательщик"), 8.47, 67.73),
+        {QStringLiteral("QRLabel7"), 9, QStringLiteral("M. П."), 27.52, 175.95, Arial, 10, false, false},
+        bold("QRLabel11", 10, QStringLiteral("Сч. №"), 108.48, 56.36),
+        bold("QRLabel12", 11, QStringLiteral("Банк плательщика"), 8.47, 82.29),
+        bold("QRLabel13", 12, QStringLiteral("Банк получателя"), 8.47, 96.84),
+        bold("QRLabel14", 13, QStringLiteral("Получатель"), 8.47, 127.26),
+        bold("QRLabel15", 14, QStringLiteral("ИНН"), 8.47, 101.34),
+        bold("QRLabel16", 15, QStringLiteral("Назначение платежа:"), 8.47, 131.50, true),
+        arial("QRLabel18", 16, QStringLiteral("Подписи"), 81.23, 161.66, true),
+        arial("QRLabel19", 17, QStringLiteral("Отметки банка"), 146.05, 161.66, true),
+        bold("QRLabel20", 18, QStringLiteral("БИК"), 110.07, 72.23),
+        bold("QRLabel21", 19, QStringLiteral("БИК"), 110.07, 86.78),
+        bold("QRLabel22", 20, QStringLiteral("Сч. №"), 108.48, 101.34),
+        bold("QRLabel23", 27, QStringLiteral("Сч. №"), 108.48, 76.99),
+        bold("QRLabel24", 28, QStringLiteral("Сч. №"), 108.48, 91.55),
+        bold("QRLabel25", 29, QStringLiteral("Вид оп."), 106.63, 116.68),
+        bold("QRLabel26", 30, QStringLiteral("Наз. пл."), 106.63, 121.97),
+        bold("QRLabel27", 31, QStringLiteral("Код"), 106.63, 126.74),
+        bold("QRLabel28", 32, QStringLiteral("Срок плат."), 141.82, 116.68),
+        bold("QRLabel29", 33, QStringLiteral("Очер. плат."), 141.82, 121.97, true),
+        bold("QRLabel30", 34, QStringLiteral("Рез. поле"), 141.82, 126.74),
+        bold("QRLabel10", 63, QStringLiteral("Сумма"), 107.95, 42.33),
+        arial("QRLabel8", 64, QStringLiteral("Дата"), 123.56, 21.96),
+        arial("QRLabel9", 65, QStringLiteral("Вид платежа"), 159.54, 21.96),
+        {QStringLiteral("QRLabel1"), 68, QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №"), 5.29, 15.08, DialogFace, 12,
+         true, false},
+        arial("QRLabel17", 79, QStringLiteral("Поступ. в банк плат."), 8.20, 6.35),
+    };
+
+    const auto across = [](const char *name, int order, double y, double x1, double x2) {
+        return TShape{QLatin1String(name), order, TShapeKind::HorizontalLine, QRectF(x1, y, x2 - x1, 0)};
+    };
+    const auto down = [](const char *name, int order, double x, double y1, double y2) {
+        return TShape{QLatin1String(name), order, TShapeKind::VerticalLine, QRectF(x, y1, 0, y2 - y1)};
+    };
+    Shapes = {
+        {QStringLiteral("QRShape3"), 1, TShapeKind::Rectangle, QRectF(165.36, 4.76, 15.88, 6.09)},
+        across("QRShape14", 4, 191.29, 53.71, 115.36),
+        across("QRShape15", 5, 176.48, 53.71, 115.36),
+        across("QRShape18", 21, 76.73, 106.10, 121.44),
+        across("QRShape19", 22, 91.28, 106.10, 121.44),
+        across("QRShape20", 23, 121.18, 106.10, 121.44),
+        across("QRShape21", 24, 126.47, 140.76, 160.07),
+        across("QRShape22", 25, 121.18, 140.76, 160.07),
+        across("QRShape23", 26, 126.47, 106.10, 121.44),
+        down("QRShape7", 59, 121.44, 42.07, 131.50),
+        down("QRShape6", 60, 106.10, 42.07, 131.50),
+        across("QRShape13", 61, 161.66, 5.29, 186.00),
+        across("QRShape9", 62, 101.07, 5.29, 121.18),
+        across("QRShape1", 66, 21.96, 110.07, 144.99),
+        across("QRShape2", 67, 21.96, 150.02, 184.94),
+        down("QRShape24", 69, 140.76, 116.15, 131.50),
+        down("QRShape25", 70, 160.07, 116.15, 131.50),
+        across("QRShape5", 71, 42.07, 5.29, 186.00),
+        down("QRShape4", 72, 25.66, 26.99, 42.07),
+        across("QRShape16", 73, 56.09, 106.10, 186.53),
+        across("QRShape8", 74, 71.97, 5.29, 121.18),
+        across("QRShape17", 75, 86.52, 5.29, 186.00),
+        across("QRShape10", 76, 116.15, 106.10, 186.53),
+        across("QRShape11", 77, 131.50, 5.29, 186.00),
+        across("QRShape12", 80, 6.35, 5.29, 40.22),
+    };
+
+    struct TMemoRow
+    {
+        int Order;
+        double Left, Top, Width, Height;
+        bool Centred, WordWrap, Transparent;
+    };
+    constexpr bool L = false, C = true, Wrap = true, NoWrap = false, Opaque = false, Clear = true;
+    const std::array<TMemoRow, MemoCount> memos = {{
+        {35, 70.91, 15.35, 12.96, 5.56, L, NoWrap, Opaque},
+        {57, 110.07, 17.73, 34.92, 9.26, C, NoWrap, Clear},
+        {58, 150.02, 17.73, 34.92, 9.26, C, NoWrap, Clear},
+        {36, 27.52, 36.25, 161.13, 10.85, L, NoWrap, Clear},
+        {37, 16.93, 42.07, 89.16, 11.38, L, NoWrap, Opaque},
+        {38, 122.77, 42.07, 66.15, 13.49, L, Wrap, Opaque},
+        {39, 122.77, 56.36, 66.15, 14.29, L, NoWrap, Opaque},
+        {40, 8.47, 46.57, 97.63, 21.70, L, Wrap, Opaque},
+        {41, 122.77, 71.97, 66.15, 9.00, L, NoWrap, Opaque},
+        {42, 122.77, 76.99, 66.15, 9.26, L, NoWrap, Opaque},
+        {43, 8.47, 72.23, 97.63, 13.23, L, Wrap, Clear},
+        {44, 122.77, 86.78, 66.15, 9.00, L, NoWrap, Opaque},
+        {45, 122.77, 91.55, 66.15, 10.58, L, NoWrap, Opaque},
+        {46, 8.47, 86.78, 97.63, 13.23, L, Wrap, Clear},
+        {47, 16.93, 101.07, 89.16, 11.64, L, NoWrap, Clear},
+        {48, 122.77, 101.34, 66.15, 13.49, L, Wrap, Opaque},
+        {49, 122.77, 116.68, 17.20, 8.73, L, NoWrap, Opaque},
+        {50, 162.19, 116.68, 26.46, 10.85, L, NoWrap, Opaque},
+        {51, 122.77, 121.44, 17.20, 8.20, L, NoWrap, Opaque},
+        {52, 162.19, 121.44, 26.46, 10.32, L, NoWrap, Opaque},
+        {53, 8.47, 105.57, 97.63, 20.64, L, Wrap, Opaque},
+        {54, 122.77, 126.74, 17.20, 9.26, L, NoWrap, Opaque},
+        {55, 162.19, 126.74, 26.46, 9.26, L, NoWrap, Opaque},
+        {56, 8.47, 134.94, 177.80, 26.99, L, Wrap, Opaque},
+        {78, 5.29, 2.12, 34.92, 9.26, C, NoWrap, Clear},
+    }};
+    for (int i = 0; i < MemoCount; ++i) {
+        const TMemoRow &row = memos[i];
+        Memos[i] = {QStringLiteral("QRMemo%1").arg(i + 1),
+                    row.Order,
+                    QRectF(row.Left, row.Top, row.Width, row.Height),
+                    row.Centred,
+                    row.WordWrap,
+                    row.Transparent,
+                    {}};
+    }
+    // The place of the bank's receipt date: a single blank, never filled.
+    QRMemo(25).Lines = {QStringLiteral(" ")};
+
+    QRLabelVersion = {QStringLiteral("QRLabelVersion"),
+                      0,
+                      QString(15, QLatin1Char(' ')),
+                      138.91,
+                      59.53,
+                      Arial,
+                      8,
+                      false,
+                      true};
+
+    QuickReport.Font.Font = QFont(Arial);
+    QuickReport.Font.Font.setPointSize(10);
+    QuickReport.Font.Color = TPrintFont::WindowTextColor;
+    QuickReport.Font.Charset = TPrintFont::CyrillicCharset;
+}
+
+TQRListForm::TMemo &TQRListForm::QRMemo(int number)
+{
+    return Memos.at(number - 1);
+}
+
+const TQRListForm::TMemo &TQRListForm::QRMemo(int number) const
+{
+    return Memos.at(number - 1);
+}
+
+QStringList TQRListForm::SplitLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    // A break at the very end starts no line of its own.
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+double TQRListForm::BandTop(TBandKind kind) const
+{
+    double top = Margin;
+    for (const TBand &band : Bands) {
+        if (band.Kind == kind)
+            return top;
+        top += band.Height;
+    }
+    return top;
+}
+
+QString TQRListForm::SystemPrinter()
+{
+    const QString name = QPrinterInfo::defaultPrinterName();
+    if (!name.isEmpty())
+        return name;
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    return names.isEmpty() ? QString() : names.first();
+}
+
+QColor TQRListForm::ColorOf(quint32 colorNumber)
+{
+    if (colorNumber & 0x80000000u) {
+        const quint32 index = colorNumber & 0xFFu;
+        return QColor::fromRgb(index < SystemColors.size() ? SystemColors[index] : 0x000000);
+    }
+    return QColor(int(colorNumber & 0xFF), int((colorNumber >> 8) & 0xFF), int((colorNumber >> 16) & 0xFF));
+}
+
+void TQRListForm::Paint(QPainter &painter, const QPointF &sheetOrigin, double dotsPerMm) const
+{
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const auto toDevice = [&](const QPointF &mm) { return sheetOrigin + mm * dotsPerMm; };
+
+    const double bandWidth = PaperWidth - 2 * Margin;
+    for (const TBand &band : Bands)
+        painter.fillRect(
+            QRectF(toDevice({Margin, BandTop(band.Kind)}), QSizeF(bandWidth, band.Height) * dotsPerMm),
+            Qt::white);
+
+    // The page header's items, each over those of a lower order.
+    using TItem = std::variant<const TLabel *, const TShape *, const TMemo *>;
+    std::vector<std::pair<int, TItem>> items;
+    for (const TLabel &label : Labels)
+        items.emplace_back(label.Order, &label);
+    for (const TShape &shape : Shapes)
+        items.emplace_back(shape.Order, &shape);
+    for (const TMemo &memo : Memos)
+        items.emplace_back(memo.Order, &memo);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    const QPointF header = toDevice({Margin, BandTop(TBandKind::PageHeader)});
+    // The thinnest line the device can draw.
+    QPen pen(Qt::black, 0, Qt::SolidLine);
+    pen.setCosmetic(true);
+    for (const auto &[order, item] : items) {
+        if (const auto *label = std::get_if<const TLabel *>(&item)) {
+            PaintLabel(painter, **label, header, dotsPerMm);
+        } else if (const auto *memo = std::get_if<const TMemo *>(&item)) {
+            PaintMemo(painter, **memo, header, dotsPerMm);
+        } else {
+            const TShape &shape = *std::get<const TShape *>(item);
+            const QRectF box(header + shape.Box.topLeft() * dotsPerMm, shape.Box.size() * dotsPerMm);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            if (shape.Kind == TShapeKind::Rectangle)
+                painter.drawRect(box);
+            else
+                painter.drawLine(box.topLeft(), box.bottomRight());
+        }
+    }
+
+    PaintLabel(painter, QRLabelVersion, toDevice({Margin, BandTop(TBandKind::Summary)}), dotsPerMm);
+    painter.restore();
+}
+
+void TQRListForm::PaintLabel(QPainter &painter, const TLabel &label, const QPointF &origin,
+                             double dotsPerMm) const
+{
+    QFont font(TFontMap::MapFamily(label.FontName));
+    font.setBold(label.Bold);
+    font = DeviceFont(font, label.FontSize, painter, dotsPerMm);
+    const QFontMetricsF metrics(font, painter.device());
+    const QPointF topLeft = origin + QPointF(label.Left, label.Top) * dotsPerMm;
+    if (!label.Transparent)
+        painter.fillRect(QRectF(topLeft, QSizeF(metrics.horizontalAdvance(label.Text), metrics.height())),
+                         Qt::white);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(topLeft + QPointF(0, metrics.ascent()), label.Text);
+}
+
+void TQRListForm::PaintMemo(QPainter &painter, const TMemo &memo, const QPointF &origin,
+                            double dotsPerMm) const
+{
+    const QRectF box(origin + memo.Box.topLeft() * dotsPerMm, memo.Box.size() * dotsPerMm);
+    if (!memo.Transparent)
+        painter.fillRect(box, Qt::white);
+    if (memo.Lines.isEmpty())
+        return;
+
+    QFont font = QuickReport.Font.Font;
+    font.setFamilies({TFontMap::MapFamily(font.family())});
+    font = DeviceFont(font, QuickReport.Font.Font.pointSizeF(), painter, dotsPerMm);
+    const QFontMetricsF metrics(font, painter.device());
+    const double lineHeight = metrics.height();
+
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(font);
+    painter.setPen(ColorOf(QuickReport.Font.Color));
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(memo.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    double y = 0;
+    for (const QString &source : memo.Lines) {
+        QString text = source;
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        QTextLayout layout(text, font, painter.device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(box.width());
+        layout.endLayout();
+        if (text.isEmpty()) {
+            y += lineHeight;
+            continue;
+        }
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            // Only what shows in the box is drawn at all; the clip cuts the glyphs that cross its edges.
+            if (y >= box.height()) {
+                painter.restore();
+                return;
+            }
+            const QTextLine line = layout.lineAt(i);
+            const int start = line.textStart();
+            const int end = start + line.textLength();
+            const double shift = memo.Centred ? (box.width() - line.naturalTextWidth()) / 2 : 0;
+            int first = start;
+            while (first < end && shift + line.cursorToX(first + 1) <= 0)
+                ++first;
+            int last = end;
+            while (last > first && shift + line.cursorToX(last - 1) >= box.width())
+                --last;
+            const QString visible = text.mid(first, last - first);
+            if (!visible.trimmed().isEmpty())
+                painter.drawText(box.topLeft() + QPointF(shift + line.cursorToX(first), y + metrics.ascent()),
+                                 visible);
+            y += lineHeight;
+        }
+    }
+    painter.restore();
+}
+
+void TQRListForm::PaintPage(QPainter &painter) const
+{
+    QPaintDevice *device = painter.device();
+    const double dotsPerMm = device->logicalDpiX() / 25.4;
+    QPointF origin;
+    if (auto *paged = dynamic_cast<QPagedPaintDevice *>(device)) {
+        // The painter's origin is the corner of the printable area; the layout counts from the sheet's.
+        const QRect paintRect = paged->pageLayout().paintRectPixels(device->logicalDpiX());
+        origin = -QPointF(paintRect.topLeft());
+    }
+    Paint(painter, origin, dotsPerMm);
+}
+
+void TQRListForm::WritePdf(QIODevice &device, int copies) const
+{
+    QPdfWriter writer(&device);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    writer.setTitle(QuickReport.Title);
+    writer.setCreator(QStringLiteral("Vexilo"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw Exception(QStringLiteral("Не удалось начать документ PDF."));
+    for (int copy = 0; copy < copies; ++copy) {
+        if (copy > 0)
+            writer.newPage();
+        PaintPage(painter);
+    }
+    if (!painter.end())
+        throw Exception(QStringLiteral("Не удалось завершить документ PDF."));
+}
+
+void TQRListForm::ExportPdf(const QString &path, int copies) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("Не удалось создать файл %1: %2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    WritePdf(file, copies);
+    if (!file.commit())
+        throw Exception(QStringLiteral("Не удалось записать файл %1: %2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+void TQRListForm::Print(QPrinter &printer, int copies) const
+{
+    if (copies <= 0)
+        return;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty())
+            throw Exception(QStringLiteral("Не указан файл для печати."));
+        ExportPdf(printer.outputFileName(), copies);
+        return;
+    }
+    // The page goes to the spooler as a PDF document of its own making, so that whatever the spooler
+    // answers reaches us: a printer that is stopped or refuses the job is a failed print.
+    QTemporaryFile page(QDir::tempPath() + QStringLiteral("/vexilo-XXXXXX.pdf"));
+    if (!page.open())
+        throw Exception(QStringLiteral("Не удалось создать временный файл: %1").arg(page.errorString()));
+    WritePdf(page, 1);
+    if (!page.flush())
+        throw Exception(QStringLiteral("Не удалось записать временный файл: %1").arg(page.errorString()));
+    TPrintSpooler::Submit(printer.printerName(), page.fileName(), QuickReport.Title, copies);
+}
+
+void TQRListForm::Preview(QWidget *parent) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    printer.setFullPage(true);
+    printer.setDocName(QuickReport.Title);
+    QPointer<QPrintPreviewDialog> dialog = new QPrintPreviewDialog(&printer, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setWindowTitle(QuickReport.Title);
+    dialog->setWindowModality(Qt::NonModal);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [this](QPrinter *target) {
+        QPainter painter(target);
+        PaintPage(painter);
+    });
+    QEventLoop loop;
+    QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    dialog->showMaximized();
+    loop.exec();
+    delete dialog;
+}

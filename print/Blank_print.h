@@ -1,0 +1,139 @@
+#pragma once
+
+#include "settings/Tregistryfont.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+// The printed payment order, form 0401060, on one A4 sheet: the layout of the paper form held as data, in
+// millimetres, and one routine that paints it on any painter (printer, PDF file, preview). A form is made
+// for one print run, filled, printed and dropped.
+class TQRListForm
+{
+public:
+    enum class TBandKind
+    {
+        PageHeader,
+        Detail,
+        Summary
+    };
+
+    struct TBand
+    {
+        QString Name;
+        TBandKind Kind;
+        double Height;
+    };
+
+    // A fixed caption: its text from its top-left corner, in its own font; its box is as large as the text.
+    struct TLabel
+    {
+        QString Name;
+        int Order;
+        QString Text;
+        double Left;
+        double Top;
+        QString FontName;
+        double FontSize;
+        bool Bold;
+        bool Transparent;
+    };
+
+    enum class TShapeKind
+    {
+        Rectangle,
+        HorizontalLine,
+        VerticalLine
+    };
+
+    // A rule or the box of the form code. For a line, Box is the line itself (a zero height or width).
+    struct TShape
+    {
+        QString Name;
+        int Order;
+        TShapeKind Kind;
+        QRectF Box;
+    };
+
+    // A box of text in the report font. It never grows: what does not fit is cut at its edges.
+    struct TMemo
+    {
+        QString Name;
+        int Order;
+        QRectF Box;
+        bool Centred;
+        bool WordWrap;
+        bool Transparent;
+        QStringList Lines;
+    };
+
+    // The report's own settings: the font of the memos and the title of the print job.
+    struct TReport
+    {
+        TPrintFont Font;
+        QString Title;
+    };
+
+    static constexpr double PaperWidth = 210.0;
+    static constexpr double PaperHeight = 297.0;
+    static constexpr double Margin = 10.0;
+    static constexpr int MemoCount = 25;
+
+    TQRListForm();
+
+    // QRMemo1 to QRMemo25.
+    TMemo &QRMemo(int number);
+    const TMemo &QRMemo(int number) const;
+    // Replaces a memo's lines with one text, split at its line breaks (CR LF, LF or CR).
+    static QStringList SplitLines(const QString &text);
+
+    // Where a band starts, in millimetres from the top of the sheet.
+    double BandTop(TBandKind kind) const;
+
+    // Paints the page. The painter's device units are dotsPerMm to the millimetre and sheetOrigin is the
+    // corner of the sheet in those units.
+    void Paint(QPainter &painter, const QPointF &sheetOrigin, double dotsPerMm) const;
+    // Paints the page on a painter opened on a printer, a PDF writer or a preview, wherever that device
+    // puts its origin.
+    void PaintPage(QPainter &painter) const;
+
+    // Writes the page as a PDF document, once per copy, each on a page of its own. Throws Exception.
+    void WritePdf(QIODevice &device, int copies = 1) const;
+    // Writes the PDF file in one step: on failure an earlier file of that name is still there, whole, and
+    // no part of the new one is left. Throws Exception.
+    void ExportPdf(const QString &path, int copies = 1) const;
+    // Prints on the printer: a printer of the system gets one job named after the title; a printer set to a
+    // PDF file gets that file, a page per copy. Throws Exception when the job could not be handed over.
+    void Print(QPrinter &printer, int copies = 1) const;
+    // Shows the preview window, maximised and captioned with the title, and returns when it is closed or
+    // the application ends. The other windows stay usable meanwhile.
+    void Preview(QWidget *parent) const;
+
+    // The printer that gets a print without the print dialog: the system's default one, else the first
+    // one installed; "" when there is none.
+    static QString SystemPrinter();
+    // The colour of a stored colour number: 0x00BBGGRR, or 0x80000000 plus a system colour index.
+    static QColor ColorOf(quint32 colorNumber);
+
+    std::vector<TBand> Bands;
+    std::vector<TLabel> Labels;
+    std::vector<TShape> Shapes;
+    std::array<TMemo, MemoCount> Memos;
+    TLabel QRLabelVersion;
+    TReport QuickReport;
+
+private:
+    void PaintLabel(QPainter &painter, const TLabel &label, const QPointF &origin, double dotsPerMm) const;
+    void PaintMemo(QPainter &painter, const TMemo &memo, const QPointF &origin, double dotsPerMm) const;
+};
