@@ -13,9 +13,10 @@ TScriptedDialogs::~TScriptedDialogs()
         TDialogs::Install(nullptr);
 }
 
-void TScriptedDialogs::AnswerPrint(std::optional<int> copies, const QString &pdfFile)
+void TScriptedDialogs::AnswerPrint(std::optional<int> copies, const QString &pdfFile,
+                                   const QString &printerName)
 {
-    FPrintAnswers.enqueue({copies, pdfFile});
+    FPrintAnswers.enqueue({copies, pdfFile, printerName});
 }
 
 QList<TDialogCall> TScriptedDialogs::Calls(TDialogCall::TKind kind) const
@@ -88,6 +89,10 @@ std::optional<int> TScriptedDialogs::PrintDialog(QWidget *, QPrinter &printer)
     if (FPrintAnswers.isEmpty())
         return std::nullopt;
     const TPrintAnswer answer = FPrintAnswers.dequeue();
+    if (answer.Copies && !answer.PrinterName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(answer.PrinterName);
+    }
     if (answer.Copies && !answer.PdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(answer.PdfFile);

@@ -46,8 +46,10 @@ public:
     void AnswerMessage(TMsgButton button) { FMessageAnswers.enqueue(button); }
     void AnswerOpen(std::optional<QString> path) { FOpenAnswers.enqueue(std::move(path)); }
     void AnswerSave(std::optional<QString> path) { FSaveAnswers.enqueue(std::move(path)); }
-    // copies = nothing cancels. A non-empty pdfFile makes the printer write that PDF file.
-    void AnswerPrint(std::optional<int> copies, const QString &pdfFile = QString());
+    // copies = nothing cancels. A non-empty pdfFile makes the printer write that PDF file; a non-empty
+    // printerName picks that printer of the system, as the user would in the dialog.
+    void AnswerPrint(std::optional<int> copies, const QString &pdfFile = QString(),
+                     const QString &printerName = QString());
     void AnswerFont(std::optional<QFont> font) { FFontAnswers.enqueue(std::move(font)); }
     void SetOpenUrlResult(bool result) { FOpenUrlResult = result; }
 
@@ -76,6 +78,7 @@ private:
     {
         std::optional<int> Copies;
         QString PdfFile;
+        QString PrinterName;
     };
 
     QList<TDialogCall> FCalls;
