@@ -355,11 +355,15 @@ void TFormVexilo::ShowSiteReminder()
 
 void TFormVexilo::MenuItemFontPrintClick()
 {
-    QFont initial = PrintFont->Font;
-    const std::optional<QFont> chosen = TDialogs::Instance().FontDialog(this, initial);
+    const QColor initialColor = TQRListForm::ColorOf(PrintFont->Color);
+    const std::optional<TFontChoice> chosen =
+        TDialogs::Instance().FontDialog(this, PrintFont->Font, initialColor);
     if (!chosen)
         return;
-    PrintFont->Font = *chosen;
+    PrintFont->Font = chosen->Font;
+    // A colour left as it was keeps its number: the window-text colour stays the system's.
+    if (chosen->Color.isValid() && chosen->Color != initialColor)
+        PrintFont->Color = TQRListForm::ColorNumber(chosen->Color);
     TRegistryFont store(TRegistryFont::PrintFontKey());
     store.Font = *PrintFont;
     store.Save();

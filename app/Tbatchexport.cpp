@@ -40,7 +40,10 @@ public:
         return std::nullopt;
     }
     std::optional<int> PrintDialog(QWidget *, QPrinter &) override { return std::nullopt; }
-    std::optional<QFont> FontDialog(QWidget *, const QFont &) override { return std::nullopt; }
+    std::optional<TFontChoice> FontDialog(QWidget *, const QFont &, const QColor &) override
+    {
+        return std::nullopt;
+    }
     bool OpenUrl(const QUrl &) override { return false; }
 
     // The first error the reader showed.

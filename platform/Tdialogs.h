@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFlags>
 #include <QFont>
 #include <QString>
@@ -32,6 +33,13 @@ enum class TMsgButton : unsigned
 Q_DECLARE_FLAGS(TMsgButtons, TMsgButton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TMsgButtons)
 
+// What the font dialog gives back: the font and the colour of its text.
+struct TFontChoice
+{
+    QFont Font;
+    QColor Color;
+};
+
 // Everything modal the user sees, and every address the shell opens, goes through this one seam.
 // The application uses Qt's dialogs; a test installs a scripted replacement so that nothing ever blocks.
 class TDialogs
@@ -56,8 +64,9 @@ public:
                                                 const QString &defaultExtension) = 0;
     // Lets the user set up the printer; returns the number of copies, or nothing when cancelled.
     virtual std::optional<int> PrintDialog(QWidget *parent, QPrinter &printer) = 0;
-    // The chosen font, or nothing when cancelled.
-    virtual std::optional<QFont> FontDialog(QWidget *parent, const QFont &initial) = 0;
+    // The chosen font and colour, or nothing when cancelled.
+    virtual std::optional<TFontChoice> FontDialog(QWidget *parent, const QFont &initial,
+                                                  const QColor &initialColor) = 0;
     // Asks the desktop to open an address (a web page, a mailto: link). Returns whether it could.
     virtual bool OpenUrl(const QUrl &url) = 0;
 };

@@ -1,9 +1,15 @@
 #include "platform/Tqtdialogs.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <utility>
@@ -101,13 +107,46 @@ std::optional<int> TQtDialogs::PrintDialog(QWidget *parent, QPrinter &printer)
     return printer.copyCount();
 }
 
-std::optional<QFont> TQtDialogs::FontDialog(QWidget *parent, const QFont &initial)
+std::optional<TFontChoice> TQtDialogs::FontDialog(QWidget *parent, const QFont &initial,
+                                                  const QColor &initialColor)
 {
-    bool accepted = false;
-    const QFont font = QFontDialog::getFont(&accepted, initial, parent);
-    if (!accepted)
+    QFontDialog dialog(initial, parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // The text colour is chosen with the other effects, from the sixteen basic colours.
+    const std::pair<QRgb, const char *> basicColors[] = {
+        {0x000000, "Черный"},       {0x800000, "Бордовый"},     {0x008000, "Зеленый"},
+        {0x808000, "Оливковый"},    {0x000080, "Темно-синий"},  {0x800080, "Фиолетовый"},
+        {0x008080, "Сине-зеленый"}, {0x808080, "Серый"},        {0xC0C0C0, "Серебряный"},
+        {0xFF0000, "Красный"},      {0x00FF00, "Ярко-зеленый"}, {0xFFFF00, "Желтый"},
+        {0x0000FF, "Синий"},        {0xFF00FF, "Пурпурный"},    {0x00FFFF, "Голубой"},
+        {0xFFFFFF, "Белый"},
+    };
+    auto *colors = new QComboBox(&dialog);
+    for (const auto &[rgb, name] : basicColors) {
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor(rgb));
+        colors->addItem(QIcon(swatch), QString::fromUtf8(name), QColor(rgb));
+    }
+    int current = colors->findData(initialColor.isValid() ? initialColor : QColor(Qt::black));
+    if (current < 0) {
+        colors->addItem(QStringLiteral("Другой"), initialColor);
+        current = colors->count() - 1;
+    }
+    colors->setCurrentIndex(current);
+    QGroupBox *effects = nullptr;
+    for (QGroupBox *box : dialog.findChildren<QGroupBox *>()) {
+        if (!box->findChildren<QCheckBox *>().isEmpty() && box->layout())
+            effects = box;
+    }
+    if (effects) {
+        auto *label = new QLabel(QStringLiteral("&Цвет:"), effects);
+        label->setBuddy(colors);
+        effects->layout()->addWidget(label);
+        effects->layout()->addWidget(colors);
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return TFontChoice{dialog.selectedFont(), colors->currentData().value<QColor>()};
 }
 
 bool TQtDialogs::OpenUrl(const QUrl &url)

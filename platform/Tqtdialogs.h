@@ -13,6 +13,7 @@ public:
     std::optional<QString> SaveFileName(QWidget *parent, const QString &title, const QString &fileName,
                                         const QString &filter, const QString &defaultExtension) override;
     std::optional<int> PrintDialog(QWidget *parent, QPrinter &printer) override;
-    std::optional<QFont> FontDialog(QWidget *parent, const QFont &initial) override;
+    std::optional<TFontChoice> FontDialog(QWidget *parent, const QFont &initial,
+                                          const QColor &initialColor) override;
     bool OpenUrl(const QUrl &url) override;
 };

@@ -102,13 +102,25 @@ std::optional<int> TScriptedDialogs::PrintDialog(QWidget *, QPrinter &printer)
     return answer.Copies;
 }
 
-std::optional<QFont> TScriptedDialogs::FontDialog(QWidget *, const QFont &initial)
+void TScriptedDialogs::AnswerFont(std::optional<QFont> font, const QColor &color)
+{
+    FFontAnswers.enqueue(font ? std::optional<TFontChoice>(TFontChoice{*font, color}) : std::nullopt);
+}
+
+std::optional<TFontChoice> TScriptedDialogs::FontDialog(QWidget *, const QFont &initial,
+                                                        const QColor &initialColor)
 {
     TDialogCall call;
     call.Kind = TDialogCall::TKind::Font;
     call.Font = initial;
+    call.Color = initialColor;
     Record(call);
-    return FFontAnswers.isEmpty() ? std::nullopt : FFontAnswers.dequeue();
+    if (FFontAnswers.isEmpty())
+        return std::nullopt;
+    std::optional<TFontChoice> answer = FFontAnswers.dequeue();
+    if (answer && !answer->Color.isValid())
+        answer->Color = initialColor;
+    return answer;
 }
 
 bool TScriptedDialogs::OpenUrl(const QUrl &url)

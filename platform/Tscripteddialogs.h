@@ -27,7 +27,8 @@ struct TDialogCall
     QString FileName; // the name a file dialog started from
     QString Filter;
     QString DefaultExtension;
-    QFont Font; // the font the font dialog started from
+    QFont Font;   // the font the font dialog started from
+    QColor Color; // and its colour
     QUrl Url;
 };
 
@@ -50,7 +51,8 @@ public:
     // printerName picks that printer of the system, as the user would in the dialog.
     void AnswerPrint(std::optional<int> copies, const QString &pdfFile = QString(),
                      const QString &printerName = QString());
-    void AnswerFont(std::optional<QFont> font) { FFontAnswers.enqueue(std::move(font)); }
+    // color: the colour picked with the font; an invalid one leaves the colour the dialog opened with.
+    void AnswerFont(std::optional<QFont> font, const QColor &color = QColor());
     void SetOpenUrlResult(bool result) { FOpenUrlResult = result; }
 
     // Runs inside every call, before it answers: lets a test look at the application while a box is up.
@@ -68,7 +70,8 @@ public:
     std::optional<QString> SaveFileName(QWidget *parent, const QString &title, const QString &fileName,
                                         const QString &filter, const QString &defaultExtension) override;
     std::optional<int> PrintDialog(QWidget *parent, QPrinter &printer) override;
-    std::optional<QFont> FontDialog(QWidget *parent, const QFont &initial) override;
+    std::optional<TFontChoice> FontDialog(QWidget *parent, const QFont &initial,
+                                          const QColor &initialColor) override;
     bool OpenUrl(const QUrl &url) override;
 
 private:
@@ -86,6 +89,6 @@ private:
     QQueue<std::optional<QString>> FOpenAnswers;
     QQueue<std::optional<QString>> FSaveAnswers;
     QQueue<TPrintAnswer> FPrintAnswers;
-    QQueue<std::optional<QFont>> FFontAnswers;
+    QQueue<std::optional<TFontChoice>> FFontAnswers;
     bool FOpenUrlResult = true;
 };

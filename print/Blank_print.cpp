@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <QTextLayout>
 
@@ -246,6 +248,11 @@ QColor TQRListForm::ColorOf(quint32 colorNumber)
     return QColor(int(colorNumber & 0xFF), int((colorNumber >> 8) & 0xFF), int((colorNumber >> 16) & 0xFF));
 }
 
+quint32 TQRListForm::ColorNumber(const QColor &color)
+{
+    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+}
+
 void TQRListForm::Paint(QPainter &painter, const QPointF &sheetOrigin, double dotsPerMm) const
 {
     painter.save();
@@ -455,6 +462,9 @@ void TQRListForm::Preview(QWidget *parent) const
     QEventLoop loop;
     QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // Maximised; where no window manager does that, the dialog takes the screen's free area itself.
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog->setGeometry(screen->availableGeometry());
     dialog->showMaximized();
     loop.exec();
     delete dialog;

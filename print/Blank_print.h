@@ -125,6 +125,8 @@ public:
     static QString SystemPrinter();
     // The colour of a stored colour number: 0x00BBGGRR, or 0x80000000 plus a system colour index.
     static QColor ColorOf(quint32 colorNumber);
+    // The colour number of a plain colour: 0x00BBGGRR.
+    static quint32 ColorNumber(const QColor &color);
 
     std::vector<TBand> Bands;
     std::vector<TLabel> Labels;
