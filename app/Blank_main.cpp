@@ -356,11 +356,18 @@ void TFormVexilo::ShowSiteReminder()
 void TFormVexilo::MenuItemFontPrintClick()
 {
     const QColor initialColor = TQRListForm::ColorOf(PrintFont->Color);
-    const std::optional<TFontChoice> chosen =
-        TDialogs::Instance().FontDialog(this, PrintFont->Font, initialColor);
+    // The dialog shows the face the order is printed in; a stored design face ("Arial") that the user leaves
+    // as it is stays stored under its own name.
+    const QString drawnFace = TFontMap::MapFamily(PrintFont->Font.family());
+    QFont shown = PrintFont->Font;
+    shown.setFamilies({drawnFace});
+    const std::optional<TFontChoice> chosen = TDialogs::Instance().FontDialog(this, shown, initialColor);
     if (!chosen)
         return;
+    const QString storedFace = PrintFont->Font.family();
     PrintFont->Font = chosen->Font;
+    if (chosen->Font.family() == drawnFace)
+        PrintFont->Font.setFamily(storedFace);
     // A colour left as it was keeps its number: the window-text colour stays the system's.
     if (chosen->Color.isValid() && chosen->Color != initialColor)
         PrintFont->Color = TQRListForm::ColorNumber(chosen->Color);
@@ -372,6 +379,8 @@ void TFormVexilo::MenuItemFontPrintClick()
 void TFormVexilo::BtnPrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // The dialog names a PDF file after the document.
+    printer.setDocName(TBlankFields::ReportTitle(ui->Edit1->text()));
     // Without a printer the dialog still offers a PDF file; the user should know why nothing else is there.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         TDialogs::Instance().MessageBox(this,

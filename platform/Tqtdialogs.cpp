@@ -102,6 +102,8 @@ std::optional<QString> TQtDialogs::SaveFileName(QWidget *parent, const QString &
 std::optional<int> TQtDialogs::PrintDialog(QWidget *parent, QPrinter &printer)
 {
     QPrintDialog dialog(&printer, parent);
+    // The order is one page of a set size: the printer, the copies and a PDF file are all there is to choose.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return printer.copyCount();

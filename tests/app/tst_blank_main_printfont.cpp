@@ -1,6 +1,7 @@
 #include "app/Blank_main.h"
 #include "app/Tostrelerror.h"
 #include "platform/Tapplication.h"
+#include "platform/Tfontmap.h"
 #include "platform/Tregionalsettings.h"
 #include "platform/Tregistry.h"
 #include "platform/Tscripteddialogs.h"
@@ -98,7 +99,8 @@ private slots:
 
         const QList<TDialogCall> calls = FDialogs->Calls(TDialogCall::TKind::Font);
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.first().Font.family(), QStringLiteral("Arial"));
+        // The dialog shows the face the order is drawn in.
+        QCOMPARE(calls.first().Font.family(), TFontMap::MapFamily(QStringLiteral("Arial")));
         QCOMPARE(calls.first().Font.pointSize(), 11);
         QCOMPARE(calls.first().Color, QColor(Qt::black));
 
@@ -121,6 +123,21 @@ private slots:
         const TDialogCall reopened = FDialogs->Calls(TDialogCall::TKind::Font).last();
         QCOMPARE(reopened.Font.family(), QStringLiteral("Times New Roman"));
         QCOMPARE(reopened.Color, picked.isValid() ? picked : QColor(Qt::black));
+    }
+
+    // OK on the font as the dialog showed it keeps the stored face's own name, not the face drawn for it.
+    void UnchangedChoiceKeepsTheStoredFace()
+    {
+        FDialogs->OnCall = [this](const TDialogCall &call) {
+            if (call.Kind == TDialogCall::TKind::Font)
+                FDialogs->AnswerFont(call.Font);
+        };
+        FWindow->Form().MenuItemFontPrint->trigger();
+        FDialogs->OnCall = nullptr;
+        QCOMPARE(FDialogs->Calls(TDialogCall::TKind::Font).size(), 1);
+        QCOMPARE(FWindow->PrintFont->Font.family(), QStringLiteral("Arial"));
+        QCOMPARE(Stored().value(QStringLiteral("Name")).toString(), QStringLiteral("Arial"));
+        QCOMPARE(FWindow->PrintFont->Color, quint32(0x80000008));
     }
 
     void CancelChangesNothing()
