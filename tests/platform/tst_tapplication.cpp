@@ -2,6 +2,8 @@
 #include "platform/Tapplication.h"
 #include "platform/Tscripteddialogs.h"
 
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QtTest>
 #include <stdexcept>
@@ -73,6 +75,19 @@ private slots:
         QCOMPARE(boxes[0].Caption, QStringLiteral("Vexilo"));
         QCOMPARE(boxes[0].Icon, TMsgIcon::Error);
         QCOMPARE(boxes[0].Buttons, TMsgButtons(TMsgButton::Ok));
+    }
+
+    // Qt's standard buttons and dialogs read in Russian.
+    void QtSpeaksRussian()
+    {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Да"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Нет"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Отмена"));
+        QPrintPreviewDialog preview;
+        QCOMPARE(preview.windowTitle(), QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"));
+        QVERIFY(preview.windowTitle() != QStringLiteral("Print Preview"));
     }
 
     void ScriptedDialogsAnswerAndRecord()
