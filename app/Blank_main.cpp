@@ -380,7 +380,7 @@ void TFormVexilo::BtnPrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     // The dialog names a PDF file after the document.
-    printer.setDocName(TBlankFields::ReportTitle(ui->Edit1->text()));
+    printer.setDocName(TBlankFields::ReportTitle(ui->Edit1->text()).trimmed());
     // Without a printer the dialog still offers a PDF file; the user should know why nothing else is there.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         TDialogs::Instance().MessageBox(this,

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -112,7 +113,19 @@ std::optional<int> TQtDialogs::PrintDialog(QWidget *parent, QPrinter &printer)
 std::optional<TFontChoice> TQtDialogs::FontDialog(QWidget *parent, const QFont &initial,
                                                   const QColor &initialColor)
 {
-    QFontDialog dialog(initial, parent);
+    // The dialog finds the style by its name: without one it marks the face's first style, bold as often as
+    // not, and OK would then change the font.
+    QFont shown = initial;
+    if (shown.styleName().isEmpty()) {
+        for (const QString &style : QFontDatabase::styles(shown.family())) {
+            if (QFontDatabase::bold(shown.family(), style) == shown.bold() &&
+                QFontDatabase::italic(shown.family(), style) == shown.italic()) {
+                shown.setStyleName(style);
+                break;
+            }
+        }
+    }
+    QFontDialog dialog(shown, parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // The text colour is chosen with the other effects, from the sixteen basic colours.
     const std::pair<QRgb, const char *> basicColors[] = {
@@ -124,6 +137,7 @@ std::optional<TFontChoice> TQtDialogs::FontDialog(QWidget *parent, const QFont &
         {0xFFFFFF, "Белый"},
     };
     auto *colors = new QComboBox(&dialog);
+    colors->setObjectName(QStringLiteral("FontColor"));
     for (const auto &[rgb, name] : basicColors) {
         QPixmap swatch(12, 12);
         swatch.fill(QColor(rgb));
@@ -148,7 +162,10 @@ std::optional<TFontChoice> TQtDialogs::FontDialog(QWidget *parent, const QFont &
     }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return TFontChoice{dialog.selectedFont(), colors->currentData().value<QColor>()};
+    // The style travels as weight and slant; a style name would override them wherever the font goes next.
+    QFont chosen = dialog.selectedFont();
+    chosen.setStyleName(QString());
+    return TFontChoice{chosen, colors->currentData().value<QColor>()};
 }
 
 bool TQtDialogs::OpenUrl(const QUrl &url)

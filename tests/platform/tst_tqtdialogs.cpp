@@ -1,0 +1,117 @@
+#include "platform/Tapplication.h"
+#include "platform/Tfontmap.h"
+#include "platform/Tqtdialogs.h"
+
+#include <QComboBox>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QtTest>
+
+#include <functional>
+
+// Qt's real dialogs behind the seam, answered from a timer inside their own event loop.
+class TestQtDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs answer on the modal dialog of type T once it is up.
+    template <typename T> static void WhenShown(const std::function<void(T *)> &answer)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, answer, tries] {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            // A hang guard: the dialog is up within milliseconds.
+            if (!dialog && ++*tries < 3000)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (dialog)
+                answer(dialog);
+        });
+        timer->start();
+    }
+
+private slots:
+    void FontDialogOpensOnTheStyleAndColourItIsGiven_data()
+    {
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("regular, black") << false << false << QColor(Qt::black);
+        QTest::newRow("bold, red") << true << false << QColor(255, 0, 0);
+        QTest::newRow("italic, navy") << false << true << QColor(0, 0, 128);
+        QTest::newRow("bold italic, a colour not on the list") << true << true << QColor(1, 2, 3);
+    }
+
+    // OK without a change gives back what the dialog was opened on.
+    void FontDialogOpensOnTheStyleAndColourItIsGiven()
+    {
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QColor, color);
+        QFont initial(TFontMap::MapFamily(QStringLiteral("Arial")));
+        initial.setPointSize(11);
+        initial.setBold(bold);
+        initial.setItalic(italic);
+        bool shown = false;
+        WhenShown<QFontDialog>([&](QFontDialog *dialog) {
+            shown = true;
+            dialog->accept();
+        });
+        TQtDialogs dialogs;
+        const std::optional<TFontChoice> chosen = dialogs.FontDialog(nullptr, initial, color);
+        QVERIFY(shown);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->Font.family(), initial.family());
+        QCOMPARE(chosen->Font.pointSize(), 11);
+        QCOMPARE(chosen->Font.bold(), bold);
+        QCOMPARE(chosen->Font.italic(), italic);
+        QVERIFY(chosen->Font.styleName().isEmpty());
+        QCOMPARE(chosen->Color, color);
+    }
+
+    void FontDialogColourChoiceAndCancel()
+    {
+        WhenShown<QFontDialog>([](QFontDialog *dialog) {
+            auto *colors = dialog->findChild<QComboBox *>(QStringLiteral("FontColor"));
+            QVERIFY(colors);
+            colors->setCurrentIndex(colors->findText(QStringLiteral("Красный")));
+            dialog->accept();
+        });
+        TQtDialogs dialogs;
+        const std::optional<TFontChoice> red = dialogs.FontDialog(nullptr, QFont(), QColor(Qt::black));
+        QVERIFY(red);
+        QCOMPARE(red->Color, QColor(255, 0, 0));
+
+        WhenShown<QFontDialog>([](QFontDialog *dialog) { dialog->reject(); });
+        QCOMPARE(dialogs.FontDialog(nullptr, QFont(), QColor(Qt::black)).has_value(), false);
+    }
+
+    // The order is one page of a set size: the dialog offers no page range, selection or page setup.
+    void PrintDialogOffersPrinterCopiesAndFile()
+    {
+        QPrinter printer;
+        QAbstractPrintDialog::PrintDialogOptions options;
+        WhenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+            options = dialog->options();
+            dialog->reject();
+        });
+        TQtDialogs dialogs;
+        QCOMPARE(dialogs.PrintDialog(nullptr, printer), std::nullopt);
+        QCOMPARE(options, QAbstractPrintDialog::PrintDialogOptions(QAbstractPrintDialog::PrintToFile));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    TestQtDialogs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tqtdialogs.moc"
