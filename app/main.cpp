@@ -27,8 +27,19 @@ void Print(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// A batch run says one line on failure and nothing else: Qt's notes about the session it runs in (no runtime
+// folder under cron or in a container, say) stay off standard error.
+const QtMessageHandler DefaultMessageHandler = qInstallMessageHandler(nullptr);
+
+void QuietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        DefaultMessageHandler(type, context, message);
+}
+
 int ExportPdf(int &argc, char *argv[], const TCommandLine &command)
 {
+    qInstallMessageHandler(QuietMessages);
     // Fonts and the PDF writer need an application object, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

@@ -1,0 +1,406 @@
+#include "app/Tcommandline.h"
+#include "platform/Tcodepage.h"
+#include "platform/Tregistry.h"
+#include "settings/Tregistryfont.h"
+#include "tests/support/Pdftext.h"
+#include "tests/support/Testfiles.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QProcess>
+#include <QtTest>
+
+// The application run from the command line to print an order into a PDF file, as a script would run it:
+// no display, no window, no question; an exit code and at most one line on the error stream.
+
+namespace {
+
+// An order whose every field prints as one line of its own.
+QStringList OrderFields()
+{
+    return {"15",
+            "20.05.2000",
+            "электронно",
+            "Сто рублей 00 копеек",
+            "7701234567",
+            "100-0",
+            "40702810900000000001",
+            "ООО Ромашка",
+            "044525225",
+            "30101810400000000225",
+            "АКБ Пример",
+            "044525593",
+            "30101810200000000593",
+            "АО Банк Образец",
+            "7702345678",
+            "40702810500000000002",
+            "01",
+            "21.05.2000",
+            "17",
+            "5",
+            "ЗАО Василек",
+            "0",
+            "резерв",
+            "Оплата по счету № 12"};
+}
+
+// A document file as the application saves it: code page 1251, CR LF.
+QByteArray Document(const QString &version, const QStringList &fields)
+{
+    QString text = QStringLiteral("[ID]\nID=Vexilo\n[Version]\nVersion=%1\n[Values]\n").arg(version);
+    for (int i = 0; i < fields.size(); ++i)
+        text += QStringLiteral("%1=%2\n").arg(i).arg(fields.at(i));
+    return TCodePage::Encode(text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+}
+
+const QByteArray OlderPdf = "%PDF-1.4\n% an earlier export\n";
+
+enum TOrderKind
+{
+    GoodOrder,
+    MissingOrder,
+    JunkOrder,
+    FolderOrder
+};
+
+// Where the PDF file is to go: over an earlier one, into a folder that is not there or that cannot be
+// written, or onto a folder of that name.
+enum TOutputKind
+{
+    OlderPdfThere,
+    NoFolder,
+    ReadOnlyFolder,
+    FolderThere
+};
+
+// Everything in a folder: each file with its bytes, each folder by name.
+QMap<QString, QByteArray> Contents(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        contents.insert(QDir(folder).relativeFilePath(entry.filePath()),
+                        entry.isDir() ? QByteArray("<folder>") : ReadAll(entry.filePath()));
+    }
+    return contents;
+}
+
+struct TRun
+{
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+
+    QStringList ErrLines() const { return Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+// Puts a folder's permissions back however the test ends, so that it can be removed.
+class TPermissionsGuard
+{
+public:
+    explicit TPermissionsGuard(const QString &path) : FPath(path), FPermissions(QFile::permissions(path)) {}
+    ~TPermissionsGuard() { QFile::setPermissions(FPath, FPermissions); }
+    TPermissionsGuard(const TPermissionsGuard &) = delete;
+    TPermissionsGuard &operator=(const TPermissionsGuard &) = delete;
+
+private:
+    QString FPath;
+    QFileDevice::Permissions FPermissions;
+};
+
+} // namespace
+
+class TestBatchExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+
+    QString Config() const { return FDir.filePath(QStringLiteral("config")); }
+    QString Runtime() const { return FDir.filePath(QStringLiteral("runtime")); }
+
+    // A session's environment without any display: the program must not need one.
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Config());
+        environment.insert(QStringLiteral("HOME"), FDir.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime());
+        return environment;
+    }
+
+    static TRun Run(const QStringList &arguments, const QProcessEnvironment &environment,
+                    const QString &folder = QString())
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder);
+        process.start(QStringLiteral(VEXILO_EXECUTABLE), arguments);
+        TRun run;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            run.Err = QStringLiteral("<did not finish>");
+            return run;
+        }
+        if (process.exitStatus() == QProcess::NormalExit)
+            run.ExitCode = process.exitCode();
+        run.Out = QString::fromUtf8(process.readAllStandardOutput());
+        run.Err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    TRun Run(const QStringList &arguments) const { return Run(arguments, Environment()); }
+
+    // The PDF file holds one page and every field of the order.
+    static void CheckPdf(const QString &path, const QStringList &fields)
+    {
+        const TPdfText pdf(path);
+        QVERIFY2(pdf.Error.isEmpty(), qPrintable(pdf.Error));
+        QCOMPARE(pdf.Pages, 1);
+        for (const QString &field : fields)
+            QVERIFY2(!pdf.Find(field).isEmpty(),
+                     qPrintable(QStringLiteral("\"%1\" is not in the PDF").arg(field)));
+    }
+
+    // The heights of the words in the PDF file, in millimetres.
+    static void WordHeights(const QString &path, const QStringList &words, QList<double> &heights)
+    {
+        const TPdfText pdf(path);
+        QVERIFY2(pdf.Error.isEmpty(), qPrintable(pdf.Error));
+        for (const QString &word : words) {
+            const QList<QList<TPdfWord>> found = pdf.Find(word);
+            QVERIFY2(!found.isEmpty(), qPrintable(word));
+            heights << found.first().first().Box.height();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        QVERIFY(QDir().mkpath(Config()));
+        QVERIFY(QDir().mkpath(Runtime()));
+        QVERIFY(QFile::setPermissions(Runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // This process and the program share one settings store.
+        qputenv("XDG_CONFIG_HOME", Config().toUtf8());
+    }
+
+    void init() { QFile::remove(TRegistry::StoreFileName()); }
+
+    // The new file replaces an earlier one of that name, and nothing else is left in its folder.
+    void WritesTheOrder()
+    {
+        QTemporaryDir dir;
+        const QString order = dir.filePath(QStringLiteral("order.vxl"));
+        const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+        WriteAll(order, Document(QStringLiteral("1,61"), OrderFields()));
+        WriteAll(pdf, OlderPdf);
+        const TRun run = Run({QStringLiteral("--pdf"), pdf, order});
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out, QString());
+        CheckPdf(pdf, OrderFields());
+        QCOMPARE(Contents(dir.path()).keys(), QStringList({"order.pdf", "order.vxl"}));
+    }
+
+    void ConvertsAnOlderDocumentWithoutChangingIt()
+    {
+        QTemporaryDir dir;
+        const QString order = dir.filePath(QStringLiteral("old.vxl"));
+        const QString pdf = dir.filePath(QStringLiteral("old.pdf"));
+        const QByteArray document = Document(QStringLiteral("1,2"), OrderFields());
+        WriteAll(order, document);
+        const TRun run = Run({QStringLiteral("--pdf"), pdf, order});
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.ExitCode, 0);
+        CheckPdf(pdf, OrderFields());
+        QCOMPARE(ReadAll(order), document);
+        QCOMPARE(Contents(dir.path()).keys(), QStringList({"old.pdf", "old.vxl"}));
+    }
+
+    void UsesTheUsersPrintFont()
+    {
+        QTemporaryDir dir;
+        const QString order = dir.filePath(QStringLiteral("order.vxl"));
+        WriteAll(order, Document(QStringLiteral("1,61"), OrderFields()));
+        // A field's word and a caption's, at each size.
+        QList<double> heights[2];
+        for (int run = 0; run < 2; ++run) {
+            const int size = run == 0 ? 11 : 16;
+            TRegistryFont font(TRegistryFont::PrintFontKey());
+            font.Font.Font.setPointSize(size);
+            QVERIFY(font.Save());
+            const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(size));
+            QCOMPARE(Run({QStringLiteral("--pdf"), pdf, order}).ExitCode, 0);
+            WordHeights(pdf, {QStringLiteral("Ромашка"), QStringLiteral("Плательщик")}, heights[run]);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY2(std::abs(heights[1].at(0) / heights[0].at(0) - 16.0 / 11.0) < 0.02,
+                 qPrintable(QStringLiteral("a field is %1 mm tall at 11 points, %2 mm at 16")
+                                .arg(heights[0].at(0))
+                                .arg(heights[1].at(0))));
+        QCOMPARE(heights[1].at(1), heights[0].at(1));
+    }
+
+    void Failures_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("output");
+        // Which file the message names, and what it says of it.
+        QTest::addColumn<bool>("namesOrder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("order missing") << int(MissingOrder) << int(OlderPdfThere) << true << "не найден";
+        QTest::newRow("order is junk")
+            << int(JunkOrder) << int(OlderPdfThere) << true << "не является файлом формата";
+        QTest::newRow("order is a folder") << int(FolderOrder) << int(OlderPdfThere) << true << "папка";
+        QTest::newRow("output folder missing")
+            << int(GoodOrder) << int(NoFolder) << false << "Не удалось создать файл";
+        QTest::newRow("output folder read-only")
+            << int(GoodOrder) << int(ReadOnlyFolder) << false << "Не удалось создать файл";
+        QTest::newRow("output is a folder")
+            << int(GoodOrder) << int(FolderThere) << false << "Не удалось создать файл";
+    }
+
+    // One line on the error stream names the file and the trouble; no PDF file is left, an earlier one
+    // stays as it was, and the order is not touched.
+    void Failures()
+    {
+        QFETCH(int, order);
+        QFETCH(int, output);
+        QFETCH(bool, namesOrder);
+        QFETCH(QString, reason);
+
+        QTemporaryDir dir;
+        const QString orderPath = dir.filePath(QStringLiteral("in/order.vxl"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("in"))));
+        if (order == GoodOrder)
+            WriteAll(orderPath, Document(QStringLiteral("1,61"), OrderFields()));
+        else if (order == JunkOrder)
+            WriteAll(orderPath, QByteArray("junk \x01\x02\x03 not an order\r\n"));
+        else if (order == FolderOrder)
+            QVERIFY(QDir().mkpath(orderPath));
+
+        QString pdfPath = dir.filePath(QStringLiteral("out/order.pdf"));
+        if (output == NoFolder) {
+            pdfPath = dir.filePath(QStringLiteral("none/order.pdf"));
+        } else if (output == FolderThere) {
+            QVERIFY(QDir().mkpath(pdfPath));
+        } else {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+            WriteAll(pdfPath, OlderPdf);
+        }
+        const QString outFolder = dir.filePath(QStringLiteral("out"));
+        TPermissionsGuard guard(outFolder);
+        if (output == ReadOnlyFolder) {
+            QVERIFY(QFile::setPermissions(outFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                         QFile::ExeGroup | QFile::ReadOther |
+                                                         QFile::ExeOther));
+            QFile probe(dir.filePath(QStringLiteral("out/probe")));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QSKIP("permission bits do not stop this user (root) from writing");
+            }
+        }
+
+        const QMap<QString, QByteArray> before = Contents(dir.path());
+        const TRun run = Run({QStringLiteral("--pdf"), pdfPath, orderPath});
+        QCOMPARE(run.ExitCode, 1);
+        QCOMPARE(run.Out, QString());
+        const QStringList lines = run.ErrLines();
+        QVERIFY2(lines.size() == 1, qPrintable(run.Err));
+        QVERIFY2(lines.first().startsWith(QLatin1String("vexilo: ")), qPrintable(run.Err));
+        QVERIFY2(lines.first().contains(namesOrder ? orderPath : pdfPath), qPrintable(run.Err));
+        QVERIFY2(lines.first().contains(reason), qPrintable(run.Err));
+        QCOMPARE(Contents(dir.path()), before);
+    }
+
+    void BadUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList{"--bogus"};
+        QTest::newRow("--pdf without an order") << QStringList{"--pdf", "out.pdf"};
+        QTest::newRow("--pdf without a file") << QStringList{"--pdf"};
+        QTest::newRow("--pdf with two orders") << QStringList{"--pdf", "out.pdf", "a.vxl", "b.vxl"};
+        QTest::newRow("an order without --pdf") << QStringList{"a.vxl"};
+    }
+
+    // A message, then the usage line; nothing is written.
+    void BadUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const TRun run = Run(arguments, Environment(), dir.path());
+        QCOMPARE(run.ExitCode, 2);
+        QCOMPARE(run.Out, QString());
+        const QStringList lines = run.ErrLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.first().startsWith(QLatin1String("vexilo: ")), qPrintable(run.Err));
+        QCOMPARE(lines.last(), TCommandLine::UsageLine());
+        QVERIFY(Contents(dir.path()).isEmpty());
+    }
+
+    void HelpAndVersion_data()
+    {
+        QTest::addColumn<QString>("argument");
+        // Whether the user's numbers take a decimal point, not a comma.
+        QTest::addColumn<bool>("point");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << "--help" << false << TCommandLine::UsageLine();
+        QTest::newRow("-h") << "-h" << false << TCommandLine::UsageLine();
+        QTest::newRow("--version") << "--version" << false << "Vexilo 1,61";
+        QTest::newRow("-v") << "-v" << false << "Vexilo 1,61";
+        QTest::newRow("--version, decimal point") << "--version" << true << "Vexilo 1.61";
+    }
+
+    void HelpAndVersion()
+    {
+        QFETCH(QString, argument);
+        QFETCH(bool, point);
+        QFETCH(QString, firstLine);
+        QProcessEnvironment environment = Environment();
+        if (point)
+            environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        const TRun run = Run({argument}, environment);
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Err, QString());
+        QVERIFY(run.Out.endsWith(QLatin1Char('\n')));
+        QCOMPARE(run.Out.section(QLatin1Char('\n'), 0, 0), firstLine);
+        if (firstLine == TCommandLine::UsageLine())
+            QVERIFY(run.Out.contains(QLatin1String("--pdf ")));
+    }
+
+    void NoSessionNeeded_data()
+    {
+        QTest::addColumn<bool>("good");
+        QTest::newRow("written") << true;
+        QTest::newRow("refused") << false;
+    }
+
+    // Run from a scheduler or a remote shell there is no runtime folder either; the error stream still
+    // holds nothing but the program's own line.
+    void NoSessionNeeded()
+    {
+        QFETCH(bool, good);
+        QTemporaryDir dir;
+        const QString order = dir.filePath(QStringLiteral("order.vxl"));
+        if (good)
+            WriteAll(order, Document(QStringLiteral("1,61"), OrderFields()));
+        QProcessEnvironment environment = Environment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        const TRun run =
+            Run({QStringLiteral("--pdf"), dir.filePath(QStringLiteral("order.pdf")), order}, environment);
+        QCOMPARE(run.ExitCode, good ? 0 : 1);
+        QVERIFY2(run.ErrLines().size() == (good ? 0 : 1), qPrintable(run.Err));
+    }
+};
+
+QTEST_MAIN(TestBatchExport)
+#include "tst_tbatchexport.moc"
