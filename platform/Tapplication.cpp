@@ -18,14 +18,26 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
         installTranslator(translator);
 }
 
+namespace {
+
+// Kept apart from Qt's display name: a window system plugin adds that name to every caption that does not end
+// in it, and the captions must read exactly as written.
+QString &TitleText()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
 QString TApplication::Title()
 {
-    return QGuiApplication::applicationDisplayName();
+    return TitleText();
 }
 
 void TApplication::SetTitle(const QString &title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    TitleText() = title;
 }
 
 void TApplication::ShowException(const QString &message)
