@@ -26,6 +26,8 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 
+#include <limits>
+
 namespace {
 
 const QString CounterKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo");
@@ -102,12 +104,16 @@ QString TFormVexilo::DefaultStatusText()
 
 void TFormVexilo::WireControls()
 {
-    // The document is kept in code page 1251: what it cannot hold is refused as it is typed or pasted.
+    // The document is kept in code page 1251: what it cannot hold is refused as it is typed or pasted. A field
+    // has no length limit: a document keeps whatever was pasted, whole.
     for (QWidget *field : FieldControls()) {
-        if (auto *edit = qobject_cast<QLineEdit *>(field); edit && !qobject_cast<TMaskEdit *>(field))
+        if (auto *edit = qobject_cast<QLineEdit *>(field); edit && !qobject_cast<TMaskEdit *>(field)) {
             edit->setValidator(new TCodePageValidator(edit));
+            edit->setMaxLength(std::numeric_limits<int>::max());
+        }
     }
     ui->ComboBox1->setValidator(new TCodePageValidator(ui->ComboBox1));
+    ui->ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 
     for (QLineEdit *edit :
          {ui->Edit5, ui->Edit7, ui->Edit9, ui->Edit10, ui->Edit12, ui->Edit13, ui->Edit15, ui->Edit16})
@@ -613,6 +619,8 @@ void TFormVexilo::Edit6Change()
     }
     try {
         ui->Edit4->setText(AmountTextToWords(amount));
+        // The words are read from their first letter.
+        ui->Edit4->setCursorPosition(0);
     } catch (...) {
         const QString message = QStringLiteral("Неправильная форма записи суммы!");
         TDialogs::Instance().MessageBox(this, message, WarningCaption(message), TMsgIcon::Error,

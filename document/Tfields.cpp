@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPrinter>
 
 TBlankFields::TBlankFields(const QList<QWidget *> &fields)
@@ -26,6 +27,20 @@ TBlankFields::TBlankFields(const QList<QWidget *> &fields)
         Fields[i] = field;
     }
 }
+
+namespace {
+
+// Every character of a multi-line box as typed or pasted, a line break for each new line. Its plain text
+// would turn a no-break space into a blank.
+QString MemoText(const QPlainTextEdit *memo)
+{
+    QString text = memo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
 
 TBlankFields::TBlankFields(std::array<QString, FieldCount> &texts) : FTexts(&texts) {}
 
@@ -54,7 +69,7 @@ QString TBlankFields::GetFieldText(int index) const
         return edit->text();
     if (auto *combo = qobject_cast<QComboBox *>(field))
         return combo->currentText();
-    QString text = qobject_cast<QPlainTextEdit *>(field)->toPlainText();
+    QString text = MemoText(qobject_cast<QPlainTextEdit *>(field));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
 }
@@ -82,6 +97,8 @@ void TBlankFields::SetFieldText(int index, const QString &text)
             emit edit->textChanged(text);
         else
             edit->setText(text);
+        // A text set by the program shows from its start.
+        edit->setCursorPosition(0);
     } else if (auto *combo = qobject_cast<QComboBox *>(field)) {
         if (combo->currentText() == text)
             emit combo->editTextChanged(text);
@@ -92,7 +109,7 @@ void TBlankFields::SetFieldText(int index, const QString &text)
         plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         auto *memo = qobject_cast<QPlainTextEdit *>(field);
-        if (memo->toPlainText() == plain)
+        if (MemoText(memo) == plain)
             emit memo->textChanged();
         else
             memo->setPlainText(plain);

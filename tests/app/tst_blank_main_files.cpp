@@ -8,6 +8,10 @@
 #include "tests/support/Testfiles.h"
 #include "ui_Blank_main.h"
 
+#include "document/Tfields.h"
+
+#include <QClipboard>
+#include <QComboBox>
 #include <QtTest>
 
 // New, Open, Save and Save As as the user meets them: the window's caption and name, the dialogs, the
@@ -115,6 +119,71 @@ private slots:
         QCOMPARE(FWindow->windowTitle(), QStringLiteral("Без имени - Vexilo"));
         QCOMPARE(Ui().Edit1->text(), QString());
         QCOMPARE(FDialogs->MessageBoxes().size(), boxes);
+    }
+
+    // What the user pastes comes back whole after a save and an open: every character, at any length.
+    void PastedTextComesBackWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no-break space in the purpose")
+            << "Memo1" << QStringLiteral("Оплата по счету №\u00A012\nот\u00A015.05.2000");
+        QTest::newRow("no-break space in a name") << "Edit8" << QStringLiteral("ООО\u00A0Ромашка");
+        QTest::newRow("40,000 characters in the payer") << "Edit8" << QString(40000, QChar(0x0436));
+        QTest::newRow("40,000 characters in the number") << "Edit1" << QString(40000, QLatin1Char('7'));
+        QTest::newRow("40,000 characters in the kind of payment")
+            << "ComboBox1" << QString(40000, QLatin1Char('x'));
+    }
+
+    void PastedTextComesBackWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        auto *target = FWindow->findChild<QWidget *>(field);
+        QVERIFY(target);
+        if (auto *combo = qobject_cast<QComboBox *>(target))
+            target = combo->lineEdit();
+        FWindow->show();
+        target->setFocus();
+        QApplication::clipboard()->setText(text);
+        QTest::keySequence(target, QKeySequence::Paste);
+        const auto shown = [this, field] {
+            const int index = FWindow->FieldControls().indexOf(FWindow->findChild<QWidget *>(field));
+            return TBlankFields(FWindow->FieldControls())
+                .GetFieldText(index)
+                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        };
+        QCOMPARE(shown(), text);
+
+        const QString path = Doc(QStringLiteral("pasted.vxl"));
+        FDialogs->AnswerSave(path);
+        Ui().Saveas1->trigger();
+        Ui().New1->trigger();
+        QVERIFY(shown().isEmpty());
+        FDialogs->AnswerOpen(path);
+        Ui().N1->trigger();
+        QCOMPARE(shown(), text);
+    }
+
+    // A text the program sets shows from its start: the amount in words from its first letter.
+    void ProgramTextShowsItsStart()
+    {
+        FWindow->show();
+        Ui().Edit6->setFocus();
+        Ui().Edit6->clear();
+        QTest::keyClicks(Ui().Edit6, QStringLiteral("123456789-99"));
+        QVERIFY(Ui().Edit4->text().startsWith(QStringLiteral("Сто двадцать три миллиона")));
+        QCOMPARE(Ui().Edit4->cursorPosition(), 0);
+
+        const QString path = Doc(QStringLiteral("long.vxl"));
+        Ui().Edit8->setText(QString(300, QLatin1Char('a')) + QStringLiteral(" конец"));
+        FDialogs->AnswerSave(path);
+        Ui().Saveas1->trigger();
+        Ui().New1->trigger();
+        FDialogs->AnswerOpen(path);
+        Ui().N1->trigger();
+        QCOMPARE(Ui().Edit8->cursorPosition(), 0);
+        QCOMPARE(Ui().Edit4->cursorPosition(), 0);
     }
 
     // Opening fills the words from the stored amount, not from the stored words.
