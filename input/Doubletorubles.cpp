@@ -123,15 +123,23 @@ QString DoubleToRubles(double Value)
         (Value >= 1 && written.contains(QLatin1Char('E'))))
         ThrowCannotWrite(written);
 
-    // The kopecks are cut from the written form, never rounded: 1.999 gives 99.
+    // Rubles and kopecks both come from the written form, so they never disagree: 1.9999999999999998 is
+    // written "2" and is two rubles. The kopecks are cut from it, never rounded: 1.999 gives 99. Below
+    // 0.0001 the written form is an exponent ("1,23E-5"), less than a kopeck: no rubles, no kopecks.
     char16_t kopecks[2] = {u'0', u'0'};
-    const qsizetype separator = written.indexOf(TRegionalSettings::Instance().DecimalSeparator());
-    if (separator >= 0) {
-        for (qsizetype i = 0; i < 2 && separator + 1 + i < written.size(); ++i)
-            kopecks[i] = written.at(separator + 1 + i).unicode();
+    long long rubles = 0;
+    if (!written.contains(QLatin1Char('E'))) {
+        const qsizetype separator = written.indexOf(TRegionalSettings::Instance().DecimalSeparator());
+        if (separator >= 0) {
+            for (qsizetype i = 0; i < 2 && separator + 1 + i < written.size(); ++i)
+                kopecks[i] = written.at(separator + 1 + i).unicode();
+        }
+        bool ok = false;
+        rubles = written.left(separator >= 0 ? separator : written.size()).toLongLong(&ok);
+        if (!ok)
+            ThrowCannotWrite(written);
     }
 
-    const long long rubles = static_cast<long long>(Value);
     QString out;
     out.reserve(200);
     for (const TGroup &group : UpperGroups) {

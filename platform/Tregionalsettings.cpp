@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -140,6 +141,9 @@ enum class TParse
     Overflow
 };
 
+// The largest double as FloatToStr writes it.
+constexpr long double LargestWritten = 1.79769313486232e308L;
+
 TParse ParseFloat(const QString &text, double &value)
 {
     const QChar separator = TRegionalSettings::Instance().DecimalSeparator();
@@ -193,6 +197,13 @@ TParse ParseFloat(const QString &text, double &value)
     double parsed = 0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed);
     if (result.ec == std::errc::result_out_of_range) {
+        // The largest double written with fifteen digits reads a little above it, and still means it.
+        long double wide = 0;
+        const auto wideResult = std::from_chars(number.data(), number.data() + number.size(), wide);
+        if (wideResult.ec == std::errc() && wide > 1 && wide <= LargestWritten) {
+            value = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+            return TParse::Ok;
+        }
         // Out of range: too small rounds to zero, too large is an error. The magnitude is the
         // count of significant whole digits plus the exponent.
         const std::string digits = whole + fraction;

@@ -1165,7 +1165,7 @@ void TestBlankMain::autosum_data()
          QStringLiteral("Двенадцать тысяч триста сорок пять рублей 00 копеек")},
         {"1-2-3", QStringLiteral("1-2-3"), QString()},
         {"1.000-50", QStringLiteral("1.000-50"), QString()},
-        {"0.000015", QStringLiteral("0.000015"), QString()},
+        {"below a kopeck", QStringLiteral("0.000015"), QStringLiteral("00 копеек")},
         {"1e3", QStringLiteral("1e3"), QStringLiteral("Одна тысяча рублей 00 копеек"), true},
         {"letters", QStringLiteral("сто"), QString(), true},
     };

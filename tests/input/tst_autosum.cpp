@@ -43,7 +43,10 @@ private slots:
         Row(QStringLiteral("1500-50 "), thousand);
         Row(QStringLiteral("1-2-3"), QString());
         Row(QStringLiteral("1.000-50"), QString());
-        Row(QStringLiteral("0.000015"), QString());
+        Row(QStringLiteral("0.000015"), QStringLiteral("00 копеек"));
+        Row(QStringLiteral("0-0000123"), QStringLiteral("00 копеек"));
+        Row(QStringLiteral("999-9999999999999"), QStringLiteral("Одна тысяча рублей 00 копеек"));
+        Row(QStringLiteral("1-9999999999999998"), QStringLiteral("Два рубля 00 копеек"));
         Row(QStringLiteral("сто"), QString());
         Row(QStringLiteral("abc"), QString());
         Row(QStringLiteral("1e15"), QString());

@@ -58,11 +58,22 @@ private slots:
         AddUnderBothSeparators("23 kopecks", 0.23, QStringLiteral("23 копейки"));
         AddUnderBothSeparators("24 kopecks", 0.24, QStringLiteral("24 копейки"));
         AddUnderBothSeparators("smallest fixed form", 0.0001, QStringLiteral("00 копеек"));
-        // "1E-5": no separator in the written form, so no kopecks either.
+        // Below 0.0001 the written form is an exponent: less than a kopeck, whatever its digits.
         AddUnderBothSeparators("one significant digit below 0.0001", 0.00001, QStringLiteral("00 копеек"));
-        // "1,25E-5": the two characters after the separator happen to be digits.
+        AddUnderBothSeparators("two significant digits below 0.0001", 0.000015, QStringLiteral("00 копеек"));
+        AddUnderBothSeparators("two significant digits far below 0.0001", 0.0000015,
+                               QStringLiteral("00 копеек"));
         AddUnderBothSeparators("three significant digits below 0.0001", 0.0000125,
-                               QStringLiteral("25 копеек"));
+                               QStringLiteral("00 копеек"));
+        AddUnderBothSeparators("1.23e-5", 1.23e-5, QStringLiteral("00 копеек"));
+        AddUnderBothSeparators("smallest double", std::numeric_limits<double>::denorm_min(),
+                               QStringLiteral("00 копеек"));
+        // Rubles and kopecks from the same written form.
+        AddUnderBothSeparators("just below two rubles", 1.9999999999999998,
+                               QStringLiteral("Два рубля 00 копеек"));
+        AddUnderBothSeparators("just below a thousand", 999.9999999999999,
+                               QStringLiteral("Одна тысяча рублей 00 копеек"));
+        AddUnderBothSeparators("kopecks still cut", 1.239, QStringLiteral("Один рубль 23 копейки"));
 
         AddUnderBothSeparators("one ruble", 1, QStringLiteral("Один рубль 00 копеек"));
         AddUnderBothSeparators("kopecks cut from 1.999", 1.999, QStringLiteral("Один рубль 99 копеек"));
@@ -260,9 +271,6 @@ private slots:
     {
         QTest::addColumn<QChar>("separator");
         QTest::addColumn<double>("value");
-        // "1,5E-5": the kopecks taken are "5E".
-        AddFailureUnderBothSeparators("two significant digits below 0.0001", 0.000015);
-        AddFailureUnderBothSeparators("two significant digits far below 0.0001", 0.0000015);
         AddFailureUnderBothSeparators("rounds up to 10^15", 999999999999999.9);
         AddFailureUnderBothSeparators("10^15", 1e15);
         AddFailureUnderBothSeparators("1.5 * 10^15", 1.5e15);

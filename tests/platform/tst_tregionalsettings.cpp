@@ -97,6 +97,10 @@ private slots:
         AddBothSeparators("underflow reads as zero", QStringLiteral("1e-400"), 0);
         AddBothSeparators("largest double", QStringLiteral("1,7976931348623157e308"),
                           std::numeric_limits<double>::max());
+        AddBothSeparators("largest double as written", QStringLiteral("1,79769313486232E308"),
+                          std::numeric_limits<double>::max());
+        AddBothSeparators("smallest double as written", QStringLiteral("-1,79769313486232E308"),
+                          -std::numeric_limits<double>::max());
     }
 
     void StrToFloatAccepts()
@@ -138,6 +142,7 @@ private slots:
         AddBothSeparators("exponent alone", QStringLiteral("e5"), 0);
         AddBothSeparators("fraction in exponent", QStringLiteral("1e2,5"), 0);
         AddBothSeparators("overflow", QStringLiteral("1e309"), 0);
+        AddBothSeparators("just above the largest written", QStringLiteral("1,79769313486233E308"), 0);
         AddBothSeparators("huge exponent", QStringLiteral("1e99999999999999999999"), 0);
         AddBothSeparators("arabic-indic digit", QStringLiteral("\u0661"), 0);
         AddBothSeparators("full-width digit", QStringLiteral("\uFF11"), 0);
@@ -175,6 +180,11 @@ private slots:
 
     void FloatTextRoundTrips()
     {
+        // The ends of the range come back too: the largest double is written a little above itself.
+        UseSeparator(QStringLiteral(","));
+        for (const double extreme : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                                     std::numeric_limits<double>::denorm_min()})
+            QCOMPARE(StrToFloat(FloatToStr(extreme)), extreme);
         UseSeparator(QStringLiteral(","));
         QRandomGenerator random(1251);
         for (int i = 0; i < 20000; ++i) {
