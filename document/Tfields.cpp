@@ -65,6 +65,8 @@ QString TBlankFields::GetFieldText(int index) const
     if (FTexts)
         return (*FTexts)[index];
     QWidget *field = Fields[index];
+    if (auto *date = qobject_cast<TMaskEdit *>(field))
+        return date->Value();
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         return edit->text();
     if (auto *combo = qobject_cast<QComboBox *>(field))

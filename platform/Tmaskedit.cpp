@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QValidator>
 
 #include <algorithm>
@@ -119,6 +120,11 @@ struct TEditMaskLayout
     QString Refresh(const QString &text) const;
 
     void PlaceInPart(QString &text, const TPart &part, const QString &chars) const;
+    // With "!", what was typed of a part stands at its end: " 1" for a day begun with "1".
+    void SettlePart(QString &text, const TPart &part) const;
+    QString Settle(const QString &text) const;
+    // The part a cursor position belongs to (its end included), or nullptr.
+    const TPart *PartAtCursor(int cursor) const;
     void BlankRange(QString &text, int from, int to) const;
     void BlankSelection(TEditState &state) const;
     bool Type(TEditState &state, QChar c) const;
@@ -305,6 +311,35 @@ void TEditMaskLayout::PlaceInPart(QString &text, const TPart &part, const QStrin
         const QChar value = Accept(first + k, chars.at(k));
         text[first + k] = value.isNull() ? Blank : value;
     }
+}
+
+void TEditMaskLayout::SettlePart(QString &text, const TPart &part) const
+{
+    if (!LeadingBlanks || text.size() != Length())
+        return;
+    QString typed;
+    for (int i = part.Start; i < part.End; ++i) {
+        if (text.at(i) != Blank)
+            typed += text.at(i);
+    }
+    PlaceInPart(text, part, typed);
+}
+
+QString TEditMaskLayout::Settle(const QString &text) const
+{
+    QString settled = text;
+    for (const TPart &part : Parts)
+        SettlePart(settled, part);
+    return settled;
+}
+
+const TPart *TEditMaskLayout::PartAtCursor(int cursor) const
+{
+    for (const TPart &part : Parts) {
+        if (part.Start <= cursor && cursor <= part.End)
+            return &part;
+    }
+    return nullptr;
 }
 
 QString TEditMaskLayout::Normalise(const QString &input) const
@@ -496,6 +531,41 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent), FLayout(std::make_uni
         },
         this));
     SetEditMask(DefaultMask);
+    // A part the cursor leaves is finished: what was typed of it moves to its end.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int old, int now) {
+        if (FSettling || !IsEditing())
+            return;
+        const TPart *left = FLayout->PartAtCursor(old);
+        if (!left || left == FLayout->PartAtCursor(now))
+            return;
+        TEditState state = CurrentState();
+        FLayout->SettlePart(state.Text, *left);
+        if (state.Text != text())
+            Settle(state);
+    });
+}
+
+void TMaskEdit::Settle(const TEditState &state)
+{
+    const bool selected = hasSelectedText();
+    const int start = selectionStart();
+    const int length = static_cast<int>(selectedText().size());
+    Apply(state);
+    if (selected) {
+        const QScopedValueRollback<bool> applying(FSettling, true);
+        setSelection(start, length);
+    }
+}
+
+void TMaskEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (IsEditing()) {
+        TEditState state = CurrentState();
+        state.Text = FLayout->Settle(state.Text);
+        if (state.Text != text())
+            Settle(state);
+    }
+    QLineEdit::focusOutEvent(event);
 }
 
 TMaskEdit::~TMaskEdit() = default;
@@ -514,10 +584,12 @@ void TMaskEdit::SetEditMask(const QString &mask)
 
 QString TMaskEdit::Value() const
 {
-    if (!FLayout->IsMasked() || FLayout->SaveLiterals)
+    if (!FLayout->IsMasked())
         return text();
+    const QString current = FLayout->Settle(FLayout->Refresh(text()));
+    if (FLayout->SaveLiterals)
+        return current;
     QString value;
-    const QString current = text();
     for (int i = 0; i < FLayout->Length() && i < current.size(); ++i) {
         if (FLayout->IsEditable(i))
             value += current.at(i);
@@ -586,6 +658,8 @@ TEditState TMaskEdit::CurrentState() const
 // change signal, counts as the user's edit and can be undone.
 void TMaskEdit::Apply(const TEditState &state)
 {
+    // The cursor moves while an edit is applied; only the user's own moves finish a part.
+    const QScopedValueRollback<bool> applying(FSettling, true);
     const QString old = text();
     if (state.Text != old) {
         if (old.size() == state.Text.size()) {

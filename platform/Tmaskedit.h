@@ -30,7 +30,8 @@ public:
     QString EditMask() const { return FEditMask; }
     void SetEditMask(const QString &mask);
 
-    // The text without its literals when the mask says ";0", the whole text otherwise.
+    // The value the box holds: the text without its literals when the mask says ";0", the whole text
+    // otherwise; with "!" what was typed of a part stands at its end even while the part is being typed.
     QString Value() const;
     // What the box shows with nothing typed, under the current date separator.
     QString EmptyText() const;
@@ -52,6 +53,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool IsEditing() const;
@@ -59,7 +61,9 @@ private:
     void Apply(const TEditState &state);
     void TypeText(const QString &typed);
     void Erase(bool forward);
+    void Settle(const TEditState &state);
 
     QString FEditMask;
     std::unique_ptr<TEditMaskLayout> FLayout;
+    bool FSettling = false;
 };

@@ -227,8 +227,9 @@ private slots:
         QTest::newRow("backspace on a blank") << "⌫⌦" << QStringList{};
         QTest::newRow("separator moving the day") << "5." << QStringList{"5 .  .    ", " 5.  .    "};
         QTest::newRow("separator changing nothing") << "12." << QStringList{"1 .  .    ", "12.  .    "};
+        // Selecting all moves the cursor out of the month, which finishes it.
         QTest::newRow("selection cleared at once")
-            << "123∀⌫" << QStringList{"1 .  .    ", "12.  .    ", "12.3 .    ", "  .  .    "};
+            << "123∀⌫" << QStringList{"1 .  .    ", "12.  .    ", "12.3 .    ", "12. 3.    ", "  .  .    "};
     }
 
     void ChangeSignalOncePerChange()
@@ -422,16 +423,55 @@ private slots:
         QVERIFY2(IsDateShape(FEdit->text(), QLatin1Char('.')), qPrintable(FEdit->text()));
     }
 
-    void TabLeavesWithTheTextAsTyped()
+    // A part is finished when the box is left or the cursor leaves the part: what was typed of it moves to
+    // its end, so the blanks stand before the digits. While the part is typed, the value is already so.
+    void LeavingFinishesEachPart_data()
     {
-        PressAll(FEdit, QStringLiteral("120320"));
-        QTest::keyClick(FEdit, Qt::Key_Tab);
-        QTRY_VERIFY(FNext->hasFocus());
-        QCOMPARE(FEdit->text(), QStringLiteral("12.03.20  "));
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("typing"); // the box while the part is typed
+        QTest::addColumn<QString>("moves");  // then these keys, or Tab to the next box when empty
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char *name, const char *keys, const char *typing, const char *moves,
+                            const char *text) {
+            QTest::newRow(name) << QString::fromUtf8(keys) << QString::fromUtf8(typing)
+                                << QString::fromUtf8(moves) << QString::fromUtf8(text);
+        };
+        row("day begun, Tab", "1", "1 .  .    ", "", " 1.  .    ");
+        row("month begun, Tab", "121", "12.1 .    ", "", "12. 1.    ");
+        row("year begun, Tab", "120320", "12.03.20  ", "", "12.03.  20");
+        row("every part begun", "1.2.3", " 1. 2.3   ", "", " 1. 2.   3");
+        row("day begun, cursor moved out", "1", "1 .  .    ", "→→", " 1.  .    ");
+        row("month begun, cursor home", "123", "12.3 .    ", "⇤", "12. 3.    ");
+        row("moving inside the part finishes nothing", "1", "1 .  .    ", "→", "1 .  .    ");
+        row("full date unchanged", "20052000", "20.05.2000", "", "20.05.2000");
+    }
+
+    void LeavingFinishesEachPart()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, typing);
+        QFETCH(QString, moves);
+        QFETCH(QString, text);
+        PressAll(FEdit, keys);
+        QCOMPARE(FEdit->text(), typing);
+        if (moves.isEmpty()) {
+            QTest::keyClick(FEdit, Qt::Key_Tab);
+            QTRY_VERIFY(FNext->hasFocus());
+        } else {
+            PressAll(FEdit, moves);
+        }
+        QCOMPARE(FEdit->text(), text);
         QVERIFY(!QApplication::activeModalWidget());
-        QTest::keyClick(FNext, Qt::Key_Tab, Qt::ShiftModifier);
-        QTRY_VERIFY(FEdit->hasFocus());
-        QCOMPARE(FEdit->text(), QStringLiteral("12.03.20  "));
+    }
+
+    // The value read while a part is still being typed has the part's blanks before its digits.
+    void ValueWhileTyping()
+    {
+        PressAll(FEdit, QStringLiteral("1"));
+        QCOMPARE(FEdit->text(), QStringLiteral("1 .  .    "));
+        QCOMPARE(FEdit->Value(), QStringLiteral(" 1.  .    "));
+        PressAll(FEdit, QStringLiteral("5052"));
+        QCOMPARE(FEdit->Value(), QStringLiteral("15.05.   2"));
     }
 
     void RandomKeysKeepTheShape()
