@@ -33,29 +33,6 @@ QString TypeTitle(quint32 type, qsizetype size)
     return QStringLiteral("данные типа %1 длиной %2 байт").arg(type).arg(size);
 }
 
-std::optional<TRegStoreValue> FindStoredValue(const TRegistryStore &store, const QString &path,
-                                              const QString &name)
-{
-    if (const TRegStoreKey *key = store.FindKey(path)) {
-        if (const TRegStoreValue *value = TRegistryStore::FindValue(*key, name))
-            return *value;
-    }
-    return std::nullopt;
-}
-
-// Whatever a name holds must survive the trip through the file: code page 1251 and one line.
-void CheckName(const QString &name, const QString &what)
-{
-    const qsizetype bad = TCodePage::FirstUnencodable(name);
-    if (bad >= 0) {
-        throw Exception(QStringLiteral("%1 «%2» содержит символ «%3», которого нет в кодировке Windows-1251.")
-                            .arg(what, name, name.at(bad)));
-    }
-    if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')) || name.contains(QChar()))
-        throw Exception(QStringLiteral("%1 «%2» содержит перевод строки или нулевой символ.")
-                            .arg(what, name.simplified()));
-}
-
 } // namespace
 
 TRegistry::TRegistry() = default;
@@ -132,7 +109,7 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
     QString stored;
     if (canCreate) {
         for (const QString &part : path.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
-            CheckName(part, QStringLiteral("Имя раздела реестра"));
+            TRegistryStore::CheckName(part, QStringLiteral("Имя раздела реестра"));
         const TChange create = [path](TRegistryStore &store) {
             if (store.KeyExists(path))
                 return false;
@@ -185,7 +162,7 @@ bool TRegistry::DeleteKey(const QString &key)
 bool TRegistry::ValueExists(const QString &name)
 {
     RequireOpenKey(name);
-    return FindStoredValue(View(), FCurrentPath, name).has_value();
+    return View().Value(FCurrentPath, name).has_value();
 }
 
 bool TRegistry::DeleteValue(const QString &name)
@@ -193,16 +170,14 @@ bool TRegistry::DeleteValue(const QString &name)
     RequireOpenKey(name);
     if (!ValueExists(name))
         return false;
-    return Change([path = FCurrentPath, name](TRegistryStore &store) {
-        TRegStoreKey *key = store.FindKey(path);
-        return key && TRegistryStore::RemoveValue(*key, name);
-    });
+    return Change(
+        [path = FCurrentPath, name](TRegistryStore &store) { return store.RemoveValue(path, name); });
 }
 
 TRegDataType TRegistry::GetDataType(const QString &name)
 {
     RequireOpenKey(name);
-    const std::optional<TRegStoreValue> value = FindStoredValue(View(), FCurrentPath, name);
+    const std::optional<TRegStoreValue> value = View().Value(FCurrentPath, name);
     if (!value)
         return TRegDataType::Unknown;
     switch (value->Type) {
@@ -220,14 +195,14 @@ TRegDataType TRegistry::GetDataType(const QString &name)
 int TRegistry::GetDataSize(const QString &name)
 {
     RequireOpenKey(name);
-    const std::optional<TRegStoreValue> value = FindStoredValue(View(), FCurrentPath, name);
+    const std::optional<TRegStoreValue> value = View().Value(FCurrentPath, name);
     return value ? int(value->Data.size()) : -1;
 }
 
 QByteArray TRegistry::ReadData(const QString &name, quint32 type)
 {
     RequireOpenKey(name);
-    const std::optional<TRegStoreValue> value = FindStoredValue(View(), FCurrentPath, name);
+    const std::optional<TRegStoreValue> value = View().Value(FCurrentPath, name);
     if (!value) {
         throw Exception(QStringLiteral("Значение «%1» не найдено в разделе реестра «%2».")
                             .arg(ValueTitle(name), KeyTitle()));
@@ -281,9 +256,9 @@ int TRegistry::ReadBinaryData(const QString &name, void *buffer, int bufferSize)
 void TRegistry::WriteValue(const QString &name, quint32 type, const QByteArray &data)
 {
     RequireOpenKey(name);
-    CheckName(name, QStringLiteral("Имя значения реестра"));
+    TRegistryStore::CheckName(name, QStringLiteral("Имя значения реестра"));
     Change([path = FCurrentPath, name, type, data](TRegistryStore &store) {
-        TRegistryStore::SetValue(store.CreateKey(path), name, type, data);
+        store.SetValue(path, name, type, data);
         return true;
     });
 }

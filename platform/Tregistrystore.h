@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 // One value as the registry keeps it: a type number and the raw bytes. A text is its code page 1251 bytes
 // with a terminating zero, an integer its four bytes, lowest first.
@@ -14,16 +16,14 @@ struct TRegStoreValue
     QByteArray Data;
 };
 
-struct TRegStoreKey
-{
-    QString Path; // below HKEY_CURRENT_USER, names joined by "\", no leading "\"; empty: the root itself
-    QList<TRegStoreValue> Values;
-};
-
 // The current user's registry as one text file in the REGEDIT4 export syntax, code page 1251, CR LF.
 // Every change goes to the file under a lock that serialises the running copies of the program, and
 // replaces the file atomically. The process keeps the parse of the last version of the file it read or
 // wrote and reads from it while stat(2) shows the same version (see Load).
+//
+// Paths are below HKEY_CURRENT_USER, names joined by "\", no leading "\"; empty: the root itself. Names
+// are kept as the code page 1251 bytes they are written with, all in one block, so that a store costs
+// little more than its file however many keys and values the file holds.
 class TRegistryStore
 {
 public:
@@ -39,31 +39,34 @@ public:
     static bool SameName(const QString &a, const QString &b);
     // "\SOFTWARE\\Ostrel\" -> "SOFTWARE\Ostrel": no leading, trailing or doubled separators.
     static QString NormalizePath(const QString &path);
+    // Throws Exception, naming what, when the name could not be written to the file and read back the same:
+    // a character outside code page 1251, a line break or a zero. The parse refuses such names too.
+    static void CheckName(const QString &name, const QString &what);
 
-    // The key stored under this path, or nullptr; keys only implied by a stored subkey are not returned.
-    TRegStoreKey *FindKey(const QString &path);
-    const TRegStoreKey *FindKey(const QString &path) const;
     // True for a stored key, for a parent of one, and for the root.
     bool KeyExists(const QString &path) const;
     // The path with the case under which its keys are already stored.
     QString StoredCase(const QString &path) const;
-    // Stores the key and each key above it that is not stored yet.
-    TRegStoreKey &CreateKey(const QString &path);
+    // Stores the key and each key above it that is not stored yet. Throws Exception for a name CheckName
+    // refuses.
+    void CreateKey(const QString &path);
     // Removes the key with its subkeys; false when nothing was there. The root cannot be removed.
     bool RemoveKey(const QString &path);
 
-    static TRegStoreValue *FindValue(TRegStoreKey &key, const QString &name);
-    static const TRegStoreValue *FindValue(const TRegStoreKey &key, const QString &name);
-    // Replaces the data of a value of the same name (keeping its spelling and place) or adds the value.
-    static void SetValue(TRegStoreKey &key, const QString &name, quint32 type, const QByteArray &data);
-    static bool RemoveValue(TRegStoreKey &key, const QString &name);
+    std::optional<TRegStoreValue> Value(const QString &path, const QString &name) const;
+    // Replaces the data of a value of the same name (keeping its spelling and place) or adds the value,
+    // creating its key. Throws Exception for a name CheckName refuses.
+    void SetValue(const QString &path, const QString &name, quint32 type, const QByteArray &data);
+    bool RemoveValue(const QString &path, const QString &name);
 
-    const QList<TRegStoreKey> &Keys() const { return FKeys; }
+    // The stored keys in the order they are kept; the values of one in theirs.
+    QStringList KeyPaths() const;
+    QList<TRegStoreValue> Values(const QString &path) const;
 
-    // False, with the reason in error, when the bytes are not a store of this syntax.
+    // False, with the reason in error, when the bytes are not a store of this syntax or hold a name that
+    // could not be written back.
     static bool Parse(const QByteArray &bytes, TRegistryStore &store, QString *error = nullptr);
-    // Keys in tree order, values in the order they were added. Throws Exception when a name cannot be
-    // written (a character outside code page 1251, a line break).
+    // Keys in tree order, values in the order they were added.
     QByteArray Serialize() const;
 
     // The store file of the current user.
@@ -75,10 +78,44 @@ public:
     // is compared byte for byte first, since file times are too coarse to tell two changes that close apart.
     // On a network file system nothing is kept.
     static TRegistryStore Load();
-    // Read, change and write back in one step, with no other copy of the program in between. Nothing is
-    // written when change returns false or throws; the exception goes on to the caller.
+    // Read, change and write back in one step, with no other copy of the program in between. change tells
+    // whether it changed the store; nothing is written when it returns false (having changed nothing) or
+    // throws, and the exception goes on to the caller.
     static void Update(const std::function<bool(TRegistryStore &store)> &change);
 
 private:
-    QList<TRegStoreKey> FKeys;
+    // A key's path in FPool.
+    struct TKeySlot
+    {
+        qint64 At = 0;
+        quint32 Size = 0;
+    };
+    // A value's name in FPool, its data right after it.
+    struct TValueSlot
+    {
+        qint64 At = 0;
+        quint32 NameSize = 0;
+        quint32 DataSize = 0;
+        quint32 Key = 0; // index in FKeys
+        quint32 Type = 0;
+    };
+
+    class TParser;
+
+    QByteArrayView PathOf(qsizetype key) const;
+    QByteArrayView NameOf(qsizetype value) const;
+    QByteArrayView DataOf(qsizetype value) const;
+    qsizetype FindKey(QByteArrayView path) const;
+    qsizetype FindValue(qsizetype key, QByteArrayView name) const;
+    qsizetype AddKey(QByteArrayView path);
+    // CreateKey, giving the number of the key.
+    qsizetype MakeKey(const QString &path);
+    // Appends a value's name and data to FPool; the slot is not added.
+    TValueSlot Place(qsizetype key, QByteArrayView name, quint32 type, QByteArrayView data);
+    TRegStoreValue ValueAt(qsizetype value) const;
+
+    // Every path, name and data stored here; a change appends, a removal leaves its bytes behind.
+    QByteArray FPool;
+    QList<TKeySlot> FKeys;
+    QList<TValueSlot> FValues;
 };

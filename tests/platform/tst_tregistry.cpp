@@ -1,4 +1,5 @@
 #include "platform/Exception.h"
+#include "platform/Tcodepage.h"
 #include "platform/Tregistry.h"
 #include "platform/Tregistrystore.h"
 #include "tests/support/Testfiles.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -190,6 +192,39 @@ QByteArray Bytes(std::initializer_list<int> bytes)
     return result;
 }
 
+// Every value of a store, one line each: key, name, type and data in hex; sorted, so that two stores with
+// the same content give the same list whatever order they keep.
+QStringList Dump(const TRegistryStore &store)
+{
+    QStringList lines;
+    for (const QString &key : store.KeyPaths()) {
+        lines << key + QStringLiteral(" |");
+        for (const TRegStoreValue &value : store.Values(key))
+            lines << QStringLiteral("%1 | %2 | %3 | %4")
+                         .arg(key, value.Name)
+                         .arg(value.Type)
+                         .arg(QString::fromLatin1(value.Data.toHex()));
+    }
+    lines.sort();
+    return lines;
+}
+
+// The bytes 1 to 255 without the line ends and without those given.
+QByteArray EveryByteBut(const QByteArray &left)
+{
+    QByteArray bytes;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n' && !left.contains(char(b)))
+            bytes.append(char(b));
+    }
+    return bytes;
+}
+
+QByteArray Escaped(QByteArray bytes)
+{
+    return bytes.replace("\\", "\\\\").replace("\"", "\\\"");
+}
+
 enum TReader
 {
     AsInteger,
@@ -243,6 +278,12 @@ private slots:
     void unencodableNamesAndTexts_data();
     void unencodableNamesAndTexts();
     void readsHandWrittenStore();
+
+    void strangeStoreIsWrittenBackAsRead_data();
+    void strangeStoreIsWrittenBackAsRead();
+    void namesReadBackAsWritten_data();
+    void namesReadBackAsWritten();
+    void repeatedNamesKeepFirstNameAndLastData();
 
     void corruptStoreIsSetAside_data();
     void corruptStoreIsSetAside();
@@ -715,9 +756,15 @@ void TstTRegistry::unencodableNamesAndTexts_data()
     QTest::newRow("value name with a line break")
         << TRegAction([](TRegistry &r) { r.WriteInteger(QStringLiteral("Two\nlines"), 1); })
         << QStringLiteral("Two lines");
+    QTest::newRow("value name with a carriage return")
+        << TRegAction([](TRegistry &r) { r.WriteString(QStringLiteral("Two\rlines"), QStringLiteral("x")); })
+        << QStringLiteral("Two lines");
     QTest::newRow("key name") << TRegAction([](TRegistry &r) {
         r.OpenKey(QStringLiteral("\\T\\Ключ✓"), true);
     }) << QStringLiteral("Ключ✓");
+    QTest::newRow("key name with a carriage return")
+        << TRegAction([](TRegistry &r) { r.OpenKey(QStringLiteral("\\T\\a\rb"), true); })
+        << QStringLiteral("a b");
 }
 
 void TstTRegistry::unencodableNamesAndTexts()
@@ -782,6 +829,175 @@ void TstTRegistry::readsHandWrittenStore()
                     "@=\"default\"", "\"Long\"=hex:01,02,03,04,05", "\"New\"=dword:00000001", ""}));
 }
 
+void TstTRegistry::strangeStoreIsWrittenBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("holds");
+
+    const QByteArray keyBytes = EveryByteBut("\\");
+    const QByteArray nameBytes = EveryByteBut("");
+    const QString everyKey = TCodePage::Decode(keyBytes);
+    const QString everyName = TCodePage::Decode(nameBytes);
+    const QByteArray textBytes = EveryByteBut("") + '\r';
+
+    QTest::newRow("carriage return in a text")
+        << StoreOfT("\"V\"=\"a\rb\"") << QStringLiteral("T | V | 1 | 610d6200");
+    QTest::newRow("line ends of every kind")
+        << QByteArray("REGEDIT4\n[HKEY_CURRENT_USER\\T]\r\r\n\r\n\"V\"=\"x\" \t\r")
+        << QStringLiteral("T | V | 1 | 7800");
+    QTest::newRow("brackets in a key name") << Store({"REGEDIT4", "[HKEY_CURRENT_USER\\a]b[]", "\"V\"=\"x\""})
+                                            << QStringLiteral("a]b[ | V | 1 | 7800");
+    QTest::newRow("quotes and blanks in a key name")
+        << Store({"REGEDIT4", "[HKEY_CURRENT_USER\\ say \"hi\" \\ ]", "\"V\"=\"x\""})
+        << QStringLiteral(" say \"hi\" \\  | V | 1 | 7800");
+    QTest::newRow("every character in a key name")
+        << Store({"REGEDIT4", "[HKEY_CURRENT_USER\\" + keyBytes + "]", "\"V\"=\"x\""})
+        << everyKey + QStringLiteral(" | V | 1 | 7800");
+    QTest::newRow("every character in a value name") << StoreOfT('"' + Escaped(nameBytes) + "\"=\"x\"")
+                                                     << QStringLiteral("T | %1 | 1 | 7800").arg(everyName);
+    QTest::newRow("every character in a text")
+        << StoreOfT("\"V\"=\"" + Escaped(textBytes) + '"')
+        << QStringLiteral("T | V | 1 | %1").arg(QString::fromLatin1((textBytes + '\0').toHex()));
+    QTest::newRow("an at sign for a name")
+        << StoreOfT("\"@\"=\"named\"\r\n@=\"default\"") << QStringLiteral("T | @ | 1 | 6e616d656400");
+    QTest::newRow("an empty quoted name") << StoreOfT("\"\"=\"x\"") << QStringLiteral("T |  | 1 | 7800");
+    QTest::newRow("type without a name")
+        << StoreOfT("\"V\"=hex(ffffffff):01") << QStringLiteral("T | V | 4294967295 | 01");
+    QTest::newRow("text with a zero inside")
+        << StoreOfT("\"V\"=hex(1):61,00,62,00") << QStringLiteral("T | V | 1 | 61006200");
+    QTest::newRow("byte split over two lines")
+        << StoreOfT("\"V\"=hex:0\\\r\n  1,02") << QStringLiteral("T | V | 3 | 0102");
+    QTest::newRow("blanks around bytes")
+        << StoreOfT("\"V\"=hex: 01 ,\t02 ,\\\r\n 03") << QStringLiteral("T | V | 3 | 010203");
+    QTest::newRow("values of the root")
+        << Store({"REGEDIT4", "[HKEY_CURRENT_USER]", "\"V\"=\"x\""}) << QStringLiteral(" | V | 1 | 7800");
+}
+
+void TstTRegistry::strangeStoreIsWrittenBackAsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, holds);
+
+    TRegistryStore read;
+    QString error;
+    QVERIFY2(TRegistryStore::Parse(bytes, read, &error), qPrintable(error));
+    const QStringList content = Dump(read);
+    QVERIFY2(content.contains(holds), qPrintable(content.join(QLatin1Char('\n'))));
+
+    SetStoreBytes(bytes);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("\\Written"), true));
+    registry.WriteInteger(QStringLiteral("X"), 1);
+    QVERIFY(CorruptCopies().isEmpty());
+
+    TRegistryStore written;
+    QVERIFY2(TRegistryStore::Parse(StoreBytes(), written, &error), qPrintable(error));
+    QStringList expected = content;
+    expected << QStringLiteral("Written |") << QStringLiteral("Written | X | 4 | 01000000");
+    expected.sort();
+    QCOMPARE(Dump(written), expected);
+}
+
+void TstTRegistry::namesReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("quotes and backslashes") << QStringLiteral("T") << QStringLiteral("\"C:\\\\\"\\");
+    QTest::newRow("an at sign") << QStringLiteral("T") << QStringLiteral("@");
+    QTest::newRow("blanks at both ends") << QStringLiteral(" T \\ U\t") << QStringLiteral(" V\t");
+    QTest::newRow("brackets and quotes in a key") << QStringLiteral("[T]\\\"U\"]") << QStringLiteral("]");
+    QTest::newRow("every character of the code page")
+        << TCodePage::Decode(EveryByteBut("\\")) << TCodePage::Decode(EveryByteBut(""));
+}
+
+void TstTRegistry::namesReadBackAsWritten()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+
+    TRegistry writer;
+    QVERIFY(writer.OpenKey(QLatin1Char('\\') + key, true));
+    writer.WriteString(name, QStringLiteral("x"));
+
+    TRegistryStore read;
+    QString error;
+    QVERIFY2(TRegistryStore::Parse(StoreBytes(), read, &error), qPrintable(error));
+    QVERIFY(read.KeyPaths().contains(key));
+    const QList<TRegStoreValue> values = read.Values(key);
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(values.first().Name, name);
+    QCOMPARE(values.first().Data, QByteArray("x", 2));
+}
+
+void TstTRegistry::repeatedNamesKeepFirstNameAndLastData()
+{
+    // Many sections of the same keys and values of the same names, in cases that vary; the model keeps the
+    // first spelling and place of each and the last data.
+    struct TModelKey
+    {
+        QString Name;
+        QStringList Values; // folded, in order
+        QHash<QString, QPair<QString, qint32>> Data;
+    };
+    QStringList keyOrder;
+    QHash<QString, TModelKey> model;
+    QRandomGenerator random(7);
+    const auto anyCase = [&](const QString &name) {
+        QString result = name;
+        for (QChar &c : result)
+            c = random.bounded(2) ? c.toUpper() : c.toLower();
+        return result;
+    };
+    QByteArray bytes = "REGEDIT4\r\n";
+    for (qint32 section = 0; section < 3000; ++section) {
+        const QString key = anyCase(QStringLiteral("Ключ%1\\Sub").arg(random.bounded(300)));
+        bytes += "[HKEY_CURRENT_USER\\" + TCodePage::Encode(key) + "]\r\n";
+        TModelKey &stored = model[key.toCaseFolded()];
+        if (stored.Name.isEmpty()) {
+            stored.Name = key;
+            keyOrder << key.toCaseFolded();
+        }
+        for (int v = random.bounded(1, 6); v > 0; --v) {
+            const QString name = anyCase(QStringLiteral("Значение%1").arg(random.bounded(40)));
+            const qint32 data = section * 8 + v;
+            bytes += '"' + TCodePage::Encode(name) +
+                     "\"=dword:" + QByteArray::number(data, 16).rightJustified(8, '0') + "\r\n";
+            const QString folded = name.toCaseFolded();
+            if (!stored.Data.contains(folded)) {
+                stored.Values << folded;
+                stored.Data[folded].first = name;
+            }
+            stored.Data[folded].second = data;
+        }
+    }
+
+    TRegistryStore store;
+    QString error;
+    QVERIFY2(TRegistryStore::Parse(bytes, store, &error), qPrintable(error));
+    QStringList keys;
+    for (const QString &folded : keyOrder)
+        keys << model[folded].Name;
+    QCOMPARE(store.KeyPaths(), keys);
+    for (const QString &folded : keyOrder) {
+        const TModelKey &key = model[folded];
+        QStringList expected;
+        for (const QString &value : key.Values)
+            expected << QStringLiteral("%1=%2").arg(key.Data[value].first).arg(key.Data[value].second);
+        QStringList seen;
+        for (const TRegStoreValue &value : store.Values(key.Name))
+            seen << QStringLiteral("%1=%2")
+                        .arg(value.Name)
+                        .arg(qFromLittleEndian<qint32>(value.Data.constData()));
+        QCOMPARE(seen, expected);
+    }
+
+    TRegistryStore again;
+    QVERIFY2(TRegistryStore::Parse(store.Serialize(), again, &error), qPrintable(error));
+    QCOMPARE(Dump(again), Dump(store));
+}
+
 void TstTRegistry::corruptStoreIsSetAside_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -816,6 +1032,12 @@ void TstTRegistry::corruptStoreIsSetAside_data()
     QTest::newRow("unknown escape") << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", R"("Name"="a\nb")"});
     QTest::newRow("deletion entry") << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", "\"Name\"=-"});
     QTest::newRow("empty key name") << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A\\\\B]"});
+    // Names no store file can hold: writing them back would fail for good.
+    QTest::newRow("carriage return in a key name") << QByteArray("REGEDIT4\r\n[HKEY_CURRENT_USER\\a\r]\r\n");
+    QTest::newRow("carriage return in a key above")
+        << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A\rB\\C]", "\"Left\"=dword:0000000b"});
+    QTest::newRow("carriage return in a value name")
+        << Store({"REGEDIT4", "", "[HKEY_CURRENT_USER\\A]", "\"Na\rme\"=\"Arial\""});
 }
 
 void TstTRegistry::corruptStoreIsSetAside()
@@ -981,6 +1203,8 @@ void TstTRegistry::unchangedStoreIsReadWithoutTheLock()
         }
         return true;
     });
+    // Thousands of times what the reads take (bench_registry, BM_ReadUnchangedStore): only a read that waits
+    // for the lock runs out of it.
     const bool doneUnderLock = reads.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     const qint64 readAfter = BytesReadByThisProcess();
     lock.Release();
@@ -1205,6 +1429,8 @@ void TstTRegistry::concurrentWritersLoseNothing()
     QVERIFY(go.open(QIODevice::WriteOnly));
     go.close();
     for (QProcess &writer : writers) {
+        // A hang, not a slow machine: the thousand writes, each flushed to the disk, take some seven seconds
+        // together (bench_registry, BM_WriteOneValue).
         QVERIFY(writer.waitForFinished(120000));
         QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer.exitCode(), 0);
@@ -1214,9 +1440,7 @@ void TstTRegistry::concurrentWritersLoseNothing()
     TRegistryStore store;
     QString error;
     QVERIFY2(TRegistryStore::Parse(StoreBytes(), store, &error), qPrintable(error));
-    const TRegStoreKey *key = store.FindKey(QString::fromLatin1(WriterKey + 1));
-    QVERIFY(key);
-    QCOMPARE(key->Values.size(), 2 * WritesPerWriter);
+    QCOMPARE(store.Values(QString::fromLatin1(WriterKey + 1)).size(), 2 * WritesPerWriter);
 
     TRegistry registry;
     QVERIFY(registry.OpenKey(QString::fromLatin1(WriterKey), false));
