@@ -66,6 +66,9 @@ TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_un
     setFixedSize(sizeHint());
     WireControls();
     ApplyThemeIcons();
+    // Every window of the program shows its icon, the boxes and the About box too.
+    QApplication::setWindowIcon(ApplicationIcon());
+    setWindowIcon(QApplication::windowIcon());
 
     FormCreate();
     FileName.clear();
@@ -102,10 +105,19 @@ QString TFormVexilo::DefaultStatusText()
            QStringLiteral(" © ") + TProductInfo::Maker() + QStringLiteral(", ") + TProductInfo::SiteAddress();
 }
 
+QIcon TFormVexilo::ApplicationIcon()
+{
+    InitResources();
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/vexilo-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 void TFormVexilo::WireControls()
 {
-    // The document is kept in code page 1251: what it cannot hold is refused as it is typed or pasted. A field
-    // has no length limit: a document keeps whatever was pasted, whole.
+    // The document is kept in code page 1251: what it cannot hold is refused as it is typed or pasted. A
+    // field has no length limit: a document keeps whatever was pasted, whole.
     for (QWidget *field : FieldControls()) {
         if (auto *edit = qobject_cast<QLineEdit *>(field); edit && !qobject_cast<TMaskEdit *>(field)) {
             edit->setValidator(new TCodePageValidator(edit));
@@ -191,7 +203,7 @@ void TFormVexilo::ApplyThemeIcons()
 void TFormVexilo::FormCreate()
 {
     delete ErrorLog;
-    ErrorLog = new TOstrelError(QCoreApplication::applicationDirPath() + QStringLiteral("/Errors.log"),
+    ErrorLog = new TOstrelError(TOstrelError::LogFileNameFor(QCoreApplication::applicationDirPath()),
                                 TProductInfo::Version, 0);
     Guarded("FormCreate", [this] {
         {
@@ -464,10 +476,17 @@ void TFormVexilo::BtnLoadClick()
         this, QString(), FOpenDialogName, QStringLiteral("Vexilo files (*.vxl);;All files (*)"));
     if (!chosen)
         return;
-    FOpenDialogName = *chosen;
-    TReadWriteFields reader(FieldControls(), *chosen);
+    OpenDocument(*chosen);
+}
+
+void TFormVexilo::OpenDocument(const QString &path)
+{
+    // A name from the command line may be relative to the folder the program was started in.
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    FOpenDialogName = fullPath;
+    TReadWriteFields reader(FieldControls(), fullPath);
     if (reader.ReadFields())
-        SetFileName(*chosen);
+        SetFileName(fullPath);
 }
 
 void TFormVexilo::BtnSaveClick()

@@ -4,6 +4,7 @@
 #include "settings/Tregistryfont.h"
 #include "settings/Tvexilooptions.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -47,6 +48,9 @@ public:
     // Commands.
     void BtnNewClick();
     void BtnLoadClick();
+    // Opens a document file as Open does after its dialog: the same messages, and a refused file leaves
+    // the order and its name as they were.
+    void OpenDocument(const QString &path);
     void BtnSaveClick();
     void BtnSaveAsClick();
     void Exit1Click();
@@ -82,6 +86,8 @@ public:
 
     // The default status text: the name, the version, the maker and the site.
     static QString DefaultStatusText();
+    // The program's own icon, in every size the desktop has it in.
+    static QIcon ApplicationIcon();
 
 protected:
     bool event(QEvent *event) override;

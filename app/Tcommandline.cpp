@@ -38,15 +38,19 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         Action = TAction::ExportPdf;
         return;
     }
-    if (!files.isEmpty()) {
+    if (files.size() > 1) {
         Action = TAction::Error;
-        Error = QStringLiteral("лишний параметр: %1").arg(files.first());
+        Error = QStringLiteral("лишний параметр: %1").arg(files.at(1));
+        return;
     }
+    if (!files.isEmpty())
+        OrderFile = files.first();
 }
 
 QString TCommandLine::UsageLine()
 {
-    return QStringLiteral("Использование: vexilo [--pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl | --help | --version]");
+    return QStringLiteral(
+        "Использование: vexilo [ПОРУЧЕНИЕ.vxl | --pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl | --help | --version]");
 }
 
 QString TCommandLine::HelpText()
@@ -54,7 +58,8 @@ QString TCommandLine::HelpText()
     return UsageLine() +
            QStringLiteral(
                "\n\n"
-               "Без параметров открывает окно платежного поручения (форма 0401060).\n\n"
+               "Открывает окно платежного поручения (форма 0401060): пустое или с поручением\n"
+               "из файла ПОРУЧЕНИЕ.vxl, как команда Файл - Открыть.\n\n"
                "  --pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl\n"
                "                 записывает платежное поручение в файл PDF так, как его напечатал\n"
                "                 бы принтер (шрифт печати - из настроек пользователя), и выходит;\n"

@@ -26,6 +26,7 @@ public:
 
     TAction Action = TAction::Window;
     QString PdfFile;
+    // The order to print (TAction::ExportPdf) or to open in the window (TAction::Window; empty: none).
     QString OrderFile;
     // Why the command line was refused (TAction::Error).
     QString Error;

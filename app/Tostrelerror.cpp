@@ -3,10 +3,13 @@
 #include "platform/Tcodepage.h"
 #include "platform/Tdialogs.h"
 #include "platform/Tfileaccess.h"
+#include "platform/Tproductinfo.h"
 #include "platform/Tregionalsettings.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 TOstrelError *ErrorLog = nullptr;
 
@@ -35,6 +38,21 @@ QString TOstrelError::LogLine(const QString &messageText, const QDateTime &momen
            QLatin1Char('|') + FloatToStr(AuxNumber) + QStringLiteral(")\n");
 }
 
+QString TOstrelError::LogFileNameFor(const QString &programFolder)
+{
+    const QFileInfo folder(programFolder);
+    const bool installed = QFileInfo::exists(programFolder + QStringLiteral("/../share/applications/") +
+                                             TProductInfo::DesktopId() + QStringLiteral(".desktop"));
+    if (folder.isDir() && folder.isWritable() && !TFileAccess::IsReadOnly(programFolder) && !installed)
+        return folder.absoluteFilePath() + QStringLiteral("/Errors.log");
+    // The base directory rules: an unset or relative XDG_STATE_HOME counts as the default. (Qt knows the
+    // state folder only from 6.7 on.)
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state) + QLatin1Char('/') + TProductInfo::Title() + QStringLiteral("/Errors.log");
+}
+
 void TOstrelError::Message(TOstrelErrorStruct error)
 {
     QString text;
@@ -46,6 +64,7 @@ void TOstrelError::Message(TOstrelErrorStruct error)
     }
     try {
         // Append only: an existing log is never emptied, whatever kept it from opening.
+        QDir().mkpath(QFileInfo(LogFileName).absolutePath());
         QFile file(LogFileName);
         const QByteArray line = TCodePage::EncodeLossy(LogLine(text, QDateTime::currentDateTime()));
         if (TFileAccess::IsReadOnly(LogFileName) || !file.open(QIODevice::Append) ||

@@ -7,6 +7,7 @@
 #include "platform/Tproductinfo.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -77,8 +78,15 @@ int main(int argc, char *argv[])
     TApplication application(argc, argv);
     try {
         TApplication::SetTitle(TProductInfo::Title());
+        // Lets the desktop match the windows with the menu entry and its icon.
+        QGuiApplication::setDesktopFileName(TProductInfo::DesktopId());
         TFormVexilo FormVexilo;
         FormVexilo.show();
+        // Opened once the window is up, so that a message about the file stands over it; a failure is then an
+        // event handler's and leaves the window open.
+        if (!command.OrderFile.isEmpty())
+            QTimer::singleShot(0, &FormVexilo,
+                               [&FormVexilo, &command] { FormVexilo.OpenDocument(command.OrderFile); });
         application.exec();
     } catch (const Exception &e) {
         ReportStartFailure(e.Message());

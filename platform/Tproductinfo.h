@@ -12,4 +12,6 @@ struct TProductInfo
     static QString SiteAddress() { return QStringLiteral("https://vexilo.example.org/"); }
     static QString DownloadAddress() { return QStringLiteral("https://vexilo.example.org/download/"); }
     static QString MailAddress() { return QStringLiteral("mailto:support@vexilo.example.org"); }
+    // The name the desktop knows us by: the menu entry, the icon and the AppStream record (desktop/).
+    static QString DesktopId() { return QStringLiteral("org.example.Vexilo"); }
 };

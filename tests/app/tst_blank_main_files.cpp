@@ -255,6 +255,111 @@ private slots:
                  qPrintable(boxes.first().Text));
     }
 
+    // A document named at start (the command line, a double click in the file manager) opens as Open opens
+    // it: its name in the caption, its fields, and the next Open dialog starts from it.
+    void OpenDocumentOpensAsOpenDoes_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<QString>("number");
+        // The older layout asks first; the answer Yes converts it.
+        QTest::addColumn<int>("questions");
+        const QByteArray current = TCodePage::Encode(QStringLiteral(
+            "[ID]\r\nID=Vexilo\r\n[Version]\r\nVersion=1,61\r\n[Values]\r\n0=77\r\n5=2-0\r\n"));
+        QTest::newRow("full path") << current << false << "77" << 0;
+        QTest::newRow("relative to the folder it was started in") << current << true << "77" << 0;
+        QTest::newRow("older layout, answered Yes")
+            << QByteArray("[ID]\r\nID=Vexilo\r\n[Version]\r\nVersion=1,2\r\n[Values]\r\n0=9\r\n") << false
+            << "9" << 1;
+    }
+
+    void OpenDocumentOpensAsOpenDoes()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, relative);
+        QFETCH(QString, number);
+        QFETCH(int, questions);
+        const QString path = Doc(QStringLiteral("Поручение 77.vxl"));
+        WriteAll(path, file);
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(FDocs.path()));
+        FDialogs->AnswerMessage(TMsgButton::Yes);
+        FWindow->OpenDocument(relative ? QFileInfo(path).fileName() : path);
+        QDir::setCurrent(started);
+
+        QCOMPARE(FWindow->FileName, path);
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("Поручение 77.vxl - Vexilo"));
+        QCOMPARE(Ui().Edit1->text(), number);
+        const auto boxes = FDialogs->MessageBoxes();
+        QCOMPARE(boxes.size(), questions);
+        if (questions)
+            QCOMPARE(boxes.first().Buttons, TMsgButtons(TMsgButton::Yes | TMsgButton::No));
+        Ui().N1->trigger();
+        QCOMPARE(FDialogs->Calls(TDialogCall::TKind::OpenFile).last().FileName, path);
+        // Save writes back where it came from, without a dialog.
+        Ui().Edit1->setText(QStringLiteral("78"));
+        Ui().Save1->trigger();
+        QVERIFY(FDialogs->Calls(TDialogCall::TKind::SaveFile).isEmpty());
+        QVERIFY(ReadAll(path).contains("\r\n0=78\r\n"));
+    }
+
+    void OpenDocumentRefusedAsOpenRefuses_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("missing file") << 0;
+        QTest::newRow("a folder") << 1;
+        QTest::newRow("another kind of file") << 2;
+        QTest::newRow("older layout, answered No") << 3;
+        QTest::newRow("unreadable file") << 4;
+    }
+
+    // A file that cannot be opened gets the very messages Open gives it, and the untitled order stays.
+    void OpenDocumentRefusedAsOpenRefuses()
+    {
+        QFETCH(int, kind);
+        const QString path = Doc(QStringLiteral("refused-at-start-%1.vxl").arg(kind));
+        if (kind == 1) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == 2) {
+            WriteAll(path, "<html></html>");
+        } else if (kind >= 3) {
+            WriteAll(path, "[ID]\r\nID=Vexilo\r\n[Values]\r\n0=9\r\n");
+        }
+        const QFile::Permissions permissions = QFile::permissions(path);
+        if (kind == 4) {
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+            QFile probe(path);
+            if (probe.open(QIODevice::ReadOnly)) {
+                QFile::setPermissions(path, permissions);
+                QSKIP("permission bits do not stop this user (root) from reading");
+            }
+        }
+        const auto openThrough = [this, &path](bool dialog) {
+            FDialogs->Clear();
+            FDialogs->AnswerMessage(TMsgButton::No);
+            if (dialog) {
+                FDialogs->AnswerOpen(path);
+                Ui().N1->trigger();
+            } else {
+                FWindow->OpenDocument(path);
+            }
+            return FDialogs->MessageBoxes();
+        };
+        const QList<TDialogCall> atStart = openThrough(false);
+        const QList<TDialogCall> byOpen = openThrough(true);
+        QFile::setPermissions(path, permissions);
+
+        QCOMPARE(FWindow->FileName, QStringLiteral("Без имени"));
+        QCOMPARE(FWindow->windowTitle(), QStringLiteral("Без имени - Vexilo"));
+        QCOMPARE(Ui().Edit1->text(), QString());
+        QCOMPARE(atStart.size(), 1);
+        QCOMPARE(byOpen.size(), 1);
+        QCOMPARE(atStart.first().Text, byOpen.first().Text);
+        QCOMPARE(atStart.first().Caption, byOpen.first().Caption);
+        QCOMPARE(atStart.first().Icon, byOpen.first().Icon);
+        QCOMPARE(atStart.first().Buttons, byOpen.first().Buttons);
+    }
+
     // A file literally named like the untitled marker is a titled document.
     void FileNamedLikeTheMarkerIsTitled()
     {

@@ -329,7 +329,7 @@ private slots:
         QTest::newRow("--pdf without an order") << QStringList{"--pdf", "out.pdf"};
         QTest::newRow("--pdf without a file") << QStringList{"--pdf"};
         QTest::newRow("--pdf with two orders") << QStringList{"--pdf", "out.pdf", "a.vxl", "b.vxl"};
-        QTest::newRow("an order without --pdf") << QStringList{"a.vxl"};
+        QTest::newRow("two orders without --pdf") << QStringList{"a.vxl", "b.vxl"};
     }
 
     // A message, then the usage line; nothing is written.

@@ -12,6 +12,24 @@ const TOstrelErrorStruct CloseFailure = {QStringLiteral("TFormVexilo"), QStringL
                                          QStringLiteral("Ошибка"),
                                          QStringLiteral("Сообщите автору программы!")};
 
+// Puts a folder's permissions back however the test ends, so that it can be removed.
+class TPermissionsGuard
+{
+public:
+    explicit TPermissionsGuard(const QString &path) : FPath(path), FPermissions(QFile::permissions(path)) {}
+    ~TPermissionsGuard()
+    {
+        if (QFileInfo::exists(FPath))
+            QFile::setPermissions(FPath, FPermissions);
+    }
+    TPermissionsGuard(const TPermissionsGuard &) = delete;
+    TPermissionsGuard &operator=(const TPermissionsGuard &) = delete;
+
+private:
+    QString FPath;
+    QFileDevice::Permissions FPermissions;
+};
+
 } // namespace
 
 class TestOstrelError : public QObject
@@ -97,13 +115,14 @@ private slots:
     {
         QTest::addColumn<bool>("readOnlyFile");
         QTest::newRow("read-only log") << true;
-        QTest::newRow("folder missing") << false;
+        QTest::newRow("a file where its folder should be") << false;
     }
 
     void UnwritableLogShowsTheSecondBox()
     {
         QFETCH(bool, readOnlyFile);
-        QString path = FDir.filePath(QStringLiteral("missing/Errors.log"));
+        WriteAll(FDir.filePath(QStringLiteral("blocked")), "not a folder\n");
+        QString path = FDir.filePath(QStringLiteral("blocked/Errors.log"));
         if (readOnlyFile) {
             path = LogPath();
             QFile file(path);
@@ -126,6 +145,73 @@ private slots:
         } else {
             QVERIFY(!QFile::exists(path));
         }
+    }
+
+    // The state folder of a first failure is made, all the way down.
+    void MissingFolderOfTheLogIsMade()
+    {
+        TScriptedDialogs dialogs;
+        const QString path = FDir.filePath(QStringLiteral("state/deeper/Vexilo/Errors.log"));
+        TOstrelError(path, 1.61, 0).Message(CloseFailure);
+        QCOMPARE(ReadAll(path).count('\n'), 1);
+        QCOMPARE(dialogs.MessageBoxes().size(), 1);
+    }
+
+    void LogBesideTheProgramOrInTheStateFolder_data()
+    {
+        QTest::addColumn<QString>("program");      // the program's folder, under the test's folder
+        QTest::addColumn<bool>("writable");        // the folder's owner may write it
+        QTest::addColumn<bool>("installed");       // the folder is the bin/ of an installed program
+        QTest::addColumn<QByteArray>("stateHome"); // XDG_STATE_HOME; "-" unset
+        QTest::addColumn<QString>("log");          // under the test's folder
+        QTest::newRow("a build, run from its folder")
+            << "build" << true << false << QByteArray("-") << "build/Errors.log";
+        QTest::newRow("a folder the user may not write")
+            << "usr/bin" << false << false << QByteArray("@/state") << "state/Vexilo/Errors.log";
+        QTest::newRow("installed, even where the user may write")
+            << "usr/bin" << true << true << QByteArray("@/state") << "state/Vexilo/Errors.log";
+        QTest::newRow("state folder by default")
+            << "usr/bin" << false << false << QByteArray("-") << "home/.local/state/Vexilo/Errors.log";
+        QTest::newRow("empty state folder counts as unset")
+            << "usr/bin" << false << false << QByteArray("") << "home/.local/state/Vexilo/Errors.log";
+        QTest::newRow("relative state folder is ignored")
+            << "usr/bin" << false << false << QByteArray("state") << "home/.local/state/Vexilo/Errors.log";
+        QTest::newRow("a folder that is not there")
+            << "gone" << false << false << QByteArray("@/state") << "state/Vexilo/Errors.log";
+    }
+
+    void LogBesideTheProgramOrInTheStateFolder()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, writable);
+        QFETCH(bool, installed);
+        QFETCH(QByteArray, stateHome);
+        QFETCH(QString, log);
+        QTemporaryDir root;
+        const QString folder = root.filePath(program);
+        if (program != QLatin1String("gone"))
+            QVERIFY(QDir().mkpath(folder));
+        if (installed) {
+            QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/share/applications"))));
+            WriteAll(root.filePath(QStringLiteral("usr/share/applications/org.example.Vexilo.desktop")),
+                     "[Desktop Entry]\n");
+        }
+        TPermissionsGuard guard(folder);
+        if (!writable && QFileInfo::exists(folder))
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            qputenv("XDG_STATE_HOME", state);
+        });
+        qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
+        if (stateHome == "-")
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", QByteArray(stateHome).replace('@', root.path().toUtf8()));
+
+        QCOMPARE(TOstrelError::LogFileNameFor(folder), root.filePath(log));
     }
 
     // Whatever the text holds, the log gets a line in code page 1251.

@@ -1,0 +1,85 @@
+#include "app/Tcommandline.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TCommandLine::TAction)
+
+// What the command line asks for, read before there is any application object.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void Parse_data()
+    {
+        using A = TCommandLine::TAction;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<A>("action");
+        QTest::addColumn<QString>("pdfFile");
+        QTest::addColumn<QString>("orderFile");
+        // Part of the reason given for a refused command line.
+        QTest::addColumn<QString>("error");
+        const QString none;
+
+        QTest::newRow("nothing: an untitled order") << QStringList{} << A::Window << none << none << none;
+        QTest::newRow("a document to open")
+            << QStringList{"Поручение № 15.vxl"} << A::Window << none << "Поручение № 15.vxl" << none;
+        QTest::newRow("a path as the file manager gives it")
+            << QStringList{"/home/buh/Документы/order.vxl"} << A::Window << none
+            << "/home/buh/Документы/order.vxl" << none;
+        QTest::newRow("a document named like an option, after --")
+            << QStringList{"--", "-15.vxl"} << A::Window << none << "-15.vxl" << none;
+        QTest::newRow("two documents")
+            << QStringList{"a.vxl", "b.vxl"} << A::Error << none << none << "лишний параметр: b.vxl";
+        QTest::newRow("export") << QStringList{"--pdf", "out.pdf", "in.vxl"} << A::ExportPdf << "out.pdf"
+                                << "in.vxl" << none;
+        QTest::newRow("export, the order first")
+            << QStringList{"in.vxl", "--pdf", "out.pdf"} << A::ExportPdf << "out.pdf"
+            << "in.vxl" << none;
+        QTest::newRow("export, one dash")
+            << QStringList{"-pdf", "out.pdf", "in.vxl"} << A::ExportPdf << "out.pdf"
+            << "in.vxl" << none;
+        QTest::newRow("export without an order")
+            << QStringList{"--pdf", "out.pdf"} << A::Error << "out.pdf" << none << "--pdf";
+        QTest::newRow("export with two orders")
+            << QStringList{"--pdf", "out.pdf", "a.vxl", "b.vxl"} << A::Error << "out.pdf" << none << "--pdf";
+        QTest::newRow("export without a file") << QStringList{"--pdf"} << A::Error << none << none << "pdf";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << A::Error << none << none << "bogus";
+        QTest::newRow("unknown option beside a document")
+            << QStringList{"a.vxl", "--bogus"} << A::Error << none << none << "bogus";
+        QTest::newRow("help") << QStringList{"--help"} << A::Help << none << none << none;
+        QTest::newRow("help beside a document")
+            << QStringList{"-h", "a.vxl"} << A::Help << none << none << none;
+        QTest::newRow("version") << QStringList{"--version"} << A::Version << none << none << none;
+        QTest::newRow("version, short") << QStringList{"-v"} << A::Version << none << none << none;
+    }
+
+    void Parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(TCommandLine::TAction, action);
+        QFETCH(QString, pdfFile);
+        QFETCH(QString, orderFile);
+        QFETCH(QString, error);
+        const TCommandLine command(QStringList{QStringLiteral("vexilo")} + arguments);
+        QCOMPARE(command.Action, action);
+        QCOMPARE(command.PdfFile, pdfFile);
+        QCOMPARE(command.OrderFile, orderFile);
+        if (error.isEmpty())
+            QCOMPARE(command.Error, QString());
+        else
+            QVERIFY2(command.Error.contains(error), qPrintable(command.Error));
+    }
+
+    // The usage line and the help name every way to start the program.
+    void HelpNamesEveryForm()
+    {
+        QVERIFY(TCommandLine::HelpText().startsWith(TCommandLine::UsageLine() + QLatin1Char('\n')));
+        for (const QString &form : {QStringLiteral("[ПОРУЧЕНИЕ.vxl |"), QStringLiteral("--pdf ФАЙЛ.pdf"),
+                                    QStringLiteral("--help"), QStringLiteral("--version")})
+            QVERIFY2(TCommandLine::UsageLine().contains(form), qPrintable(form));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_tcommandline.moc"

@@ -1,0 +1,167 @@
+#include "tests/desktop/Desktoptest.h"
+#include "tests/support/Pdftext.h"
+#include "tests/support/Testfiles.h"
+
+#include <QDirIterator>
+#include <QtTest>
+
+// The Debian package as CPack makes it from this build, looked at as dpkg and lintian see it, and its program
+// run from the package's own files.
+class TestPackage : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+    QString FPackage;
+
+    QString Unpacked() const { return FDir.filePath(QStringLiteral("unpacked")); }
+
+    QString Field(const QString &name) const
+    {
+        return RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), FPackage, name}).Out.trimmed();
+    }
+
+    // The program as the package installs it, in a session without a display.
+    TToolRun RunUnpacked(const QStringList &arguments) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("HOME"), FDir.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.filePath(QStringLiteral("home/config")));
+        return RunTool(Unpacked() + QStringLiteral("/usr/bin/vexilo"), arguments, environment);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString missing = MissingTools(
+            {{"dpkg-deb", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}, {"file", "file"}, {"lintian", "lintian"}});
+        if (!missing.isEmpty())
+            QFAIL(qPrintable(missing));
+        const TToolRun cpack =
+            RunTool(QStringLiteral(VEXILO_CPACK),
+                    {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), FDir.path(),
+                     QStringLiteral("--config"), QStringLiteral(VEXILO_BINARY_DIR "/CPackConfig.cmake")},
+                    QProcessEnvironment::systemEnvironment(), 240000);
+        QVERIFY2(cpack.ExitCode == 0, qPrintable(cpack.All()));
+        const QStringList packages = QDir(FDir.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        QCOMPARE(packages.size(), 1);
+        FPackage = FDir.filePath(packages.first());
+        const TToolRun unpack =
+            RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), FPackage, Unpacked()});
+        QVERIFY2(unpack.ExitCode == 0, qPrintable(unpack.All()));
+    }
+
+    void NamedAsDebianNamesIt()
+    {
+        const QString architecture =
+            RunTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).Out.trimmed();
+        QCOMPARE(QFileInfo(FPackage).fileName(),
+                 QStringLiteral("vexilo_%1_%2.deb").arg(QStringLiteral(VEXILO_VERSION), architecture));
+        QCOMPARE(Field(QStringLiteral("Package")), QStringLiteral("vexilo"));
+        QCOMPARE(Field(QStringLiteral("Version")), QStringLiteral(VEXILO_VERSION));
+    }
+
+    // The files of an installation under /usr, and nothing else.
+    void HoldsEveryFile()
+    {
+        const TToolRun list = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), FPackage});
+        QVERIFY2(list.ExitCode == 0, qPrintable(list.All()));
+        QStringList files;
+        for (const QString &line : list.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            // -rw-r--r-- root/root  591 2026-12-13 02:03 ./usr/share/...
+            const QString path = line.section(QLatin1Char(' '), -1);
+            if (!line.startsWith(QLatin1Char('d')))
+                files << path;
+        }
+        files.sort();
+        QStringList expected;
+        for (const QString &file : InstalledFiles())
+            expected << QStringLiteral("./usr/") + file;
+        QCOMPARE(files, expected);
+    }
+
+    // Computed from the binary: the Qt and printing libraries it links, each with its least version.
+    void DependsOnWhatTheProgramLinks_data()
+    {
+        QTest::addColumn<QString>("package");
+        for (const char *package : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
+                                    "libqt6printsupport6", "libcups2", "fonts-liberation"})
+            QTest::newRow(package) << QString::fromLatin1(package);
+    }
+
+    void DependsOnWhatTheProgramLinks()
+    {
+        QFETCH(QString, package);
+        const QStringList depends = Field(QStringLiteral("Depends")).split(QStringLiteral(", "));
+        QVERIFY2(std::any_of(depends.begin(), depends.end(),
+                             [&package](const QString &item) {
+                                 return item.section(QLatin1Char(' '), 0, 0) == package;
+                             }),
+                 qPrintable(depends.join(QStringLiteral(", "))));
+    }
+
+    // The menu, the MIME database and the icon cache are brought up to date by Debian's triggers.
+    void NoMaintainerScripts()
+    {
+        const QString control = FDir.filePath(QStringLiteral("control"));
+        const TToolRun run =
+            RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--control"), FPackage, control});
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.All()));
+        QStringList members = QDir(control).entryList(QDir::Files);
+        members.sort();
+        QCOMPARE(members, (QStringList{"control", "md5sums"}));
+    }
+
+    void UnpackedProgramRuns()
+    {
+        const TToolRun run = RunUnpacked({QStringLiteral("--version")});
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out, QStringLiteral("Vexilo 1.61\n"));
+    }
+
+    // The installed program prints the sample order without a display, and writes nothing into its own files.
+    void UnpackedProgramExportsTheSampleOrder()
+    {
+        QStringList before;
+        for (QDirIterator it(Unpacked(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            before << it.next();
+        const QString pdf = FDir.filePath(QStringLiteral("sample-order.pdf"));
+        const TToolRun run = RunUnpacked(
+            {QStringLiteral("--pdf"), pdf, QStringLiteral(VEXILO_SOURCE_DIR "/docs/sample-order.vxl")});
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.ExitCode, 0);
+        const TPdfText text(pdf);
+        QVERIFY2(text.Error.isEmpty(), qPrintable(text.Error));
+        QCOMPARE(text.Pages, 1);
+        QVERIFY(!text.Find(QStringLiteral("Ромашка")).isEmpty());
+        QStringList after;
+        for (QDirIterator it(Unpacked(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            after << it.next();
+        QCOMPARE(after, before);
+    }
+
+    // Errors fail; warnings and notes are shown.
+    void LintianFindsNoError()
+    {
+        const TToolRun run = RunTool(QStringLiteral("lintian"), {QStringLiteral("--display-info"), FPackage},
+                                     QProcessEnvironment::systemEnvironment(), 280000);
+        const QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines)
+            qInfo("%s", qPrintable(line));
+        QVERIFY2(run.ExitCode >= 0, qPrintable(run.All()));
+        const QStringList errors = lines.filter(QRegularExpression(QStringLiteral("^E: ")));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
