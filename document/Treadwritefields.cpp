@@ -138,9 +138,11 @@ bool TReadWriteFields::ReadFields()
             for (int i = 0; i < FieldCount; ++i)
                 values.append(ReadValue(i));
         }
+        // Read whole like the values: the breaks of a purpose of some hundred lines pass 2047 characters.
         if (values.size() > PurposeField)
-            values[PurposeField] = SplitLines(
-                values.at(PurposeField), FIniFile->ReadString(ValuesSection, PurposeBreaksKey, QString()));
+            values[PurposeField] =
+                SplitLines(values.at(PurposeField),
+                           FIniFile->ReadString(ValuesSection, PurposeBreaksKey, QString(), nullptr, -1));
         for (int i = 0; i < values.size() && i < FieldCount; ++i)
             SetFieldText(i, values.at(i));
         return true;

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
+#include <QHash>
+#include <QSet>
 #include <QString>
-#include <QStringList>
 #include <memory>
 #include <vector>
 
-class QFile;
+struct stat;
 
-// A profile (INI) file read and written one key at a time, on code page 1251 bytes with CR LF line ends.
-// Every write keeps the other lines of the file byte for byte and replaces the file atomically, so a failed
-// write leaves it exactly as it was.
+// A profile (INI) file read and written one key at a time, on code page 1251 bytes, with the reading rules of
+// the Windows profile functions: a line ends at CR LF, at LF or at CR alone. Every write keeps the other
+// lines of the file byte for byte and replaces the file atomically, so a failed write leaves it exactly as it
+// was. Writes to one file, from running copies of the program or from objects of one process, take turns
+// under a lock on the file, each made on what the file holds at that moment: none is lost.
 class TIniFile
 {
 public:
@@ -42,14 +44,15 @@ public:
     void EndUpdate();
 
 private:
-    struct TStamp
+    // One version of the file as stat(2) tells it, times in nanoseconds.
+    struct TVersion
     {
-        bool Exists = false;
-        bool IsFile = false;
+        quint64 Device = 0;
+        quint64 Inode = 0;
         qint64 Size = -1;
         qint64 Modified = 0;
         qint64 Changed = 0;
-        bool operator==(const TStamp &) const = default;
+        bool operator==(const TVersion &) const = default;
     };
     enum class TState
     {
@@ -60,69 +63,70 @@ private:
     struct TLine
     {
         qsizetype Start; // first byte of the line
-        qsizetype End;   // end of its text, before CR LF or LF
+        qsizetype End;   // end of its text, before CR LF, LF or CR
         qsizetype Next;  // first byte of the next line
     };
-    struct THashTable;
+    class TNameTable;
     // The first section of each name; a later one of the same name only ends the section before it.
     struct TSection
     {
-        qsizetype Header;
         qsizetype NameStart;
         qsizetype NameSize;
         qsizetype BodyStart;
         qsizetype End;
-        std::shared_ptr<THashTable> Keys; // built for large sections only
+        std::shared_ptr<TNameTable> Keys; // built for large sections only
     };
+    // The last value written to one key; the spellings are those of its first write.
     struct TWrite
     {
-        QString Section;
-        QString Key;
+        QByteArray SectionName; // as names are compared (see CanonicalName)
+        QByteArray KeyName;
         QByteArray SectionBytes;
         QByteArray KeyBytes;
         QByteArray ValueBytes;
     };
 
-    static TStamp StampOf(const QString &fileName);
+    static TVersion VersionOf(const struct stat &info);
     QString SaveError(const QString &reason) const;
     TWrite Prepare(const QString &section, const QString &key, const QString &value) const;
-
-    const char *Data() const { return FMapped ? FMapped : FData.constData(); }
-    qsizetype Size() const { return FMapped ? FMappedSize : FData.size(); }
+    const TWrite *Pending(const QByteArray &section, const QByteArray &key) const;
 
     void Refresh();
     void Load();
-    void Unmap();
+    bool ReadHandle(int handle, qint64 readAt);
+    void Forget(TState state);
     void EnsureIndex();
     void BuildIndex();
     TLine LineAt(qsizetype pos) const;
     bool NextHeader(qsizetype from, TLine &line, qsizetype &nameStart, qsizetype &nameEnd) const;
     bool NextKeyLine(qsizetype from, qsizetype to, TLine &line, qsizetype &equals, qsizetype &keyStart,
                      qsizetype &keyEnd) const;
-    TSection *FindSection(const QString &folded);
-    bool FindKey(TSection &section, const QString &folded, TLine &line, qsizetype &equals) const;
-    bool ScanKeys(qsizetype from, qsizetype to, const QString &folded, TLine &line, qsizetype &equals) const;
+    bool KeyOfLine(qsizetype start, qsizetype &keyStart, qsizetype &keyEnd) const;
+    TSection *FindSection(const QByteArray &name);
+    bool FindKey(TSection &section, const QByteArray &name, TLine &line, qsizetype &equals) const;
+    bool ScanKeys(qsizetype from, qsizetype to, const QByteArray &name, TLine &line, qsizetype &equals) const;
+    void BuildKeyTable(TSection &section) const;
+    qsizetype InsertionPoint(const TSection &section) const;
 
-    void Apply(const TWrite &write);
-    void Splice(qsizetype pos, qsizetype removed, const QByteArray &bytes);
-    bool AddMissingLineEnd();
+    QByteArray Compose();
     void Save();
 
     QString FFileName;
-    // The file's bytes: a copy, or for a large file that is only read, a mapping of it.
+    // The file's bytes as they were when last read or written here, and which version of the file that was.
     QByteArray FData;
-    std::unique_ptr<QFile> FMapFile;
-    const char *FMapped = nullptr;
-    qsizetype FMappedSize = 0;
     TState FState = TState::Missing;
-    TStamp FStamp;
+    TVersion FVersion;
+    // The version can no longer be changed without a change of its stat(2) data (see Settled).
+    bool FSettled = false;
     bool FLoaded = false;
     std::vector<TSection> FSections;
-    std::unique_ptr<THashTable> FNames;
+    std::unique_ptr<TNameTable> FNames;
     // Where indexing stopped in a file with too many sections; -1 when every section is indexed.
     qsizetype FUnindexedFrom = -1;
-    QStringList FMissing;
+    QSet<QByteArray> FMissing;
     bool FIndexed = false;
     int FUpdateCount = 0;
-    QList<TWrite> FPending;
+    std::vector<TWrite> FPending;
+    QHash<QByteArray, qsizetype> FPendingKeys; // section name, LF, key name -> FPending
+    QSet<QByteArray> FPendingSections;
 };

@@ -66,6 +66,15 @@ QByteArray Crlf(const QString &text)
 }
 
 // The sample order: each field as it shows it.
+// A purpose of count lines, joined by CR LF as the memo gives them.
+QString PurposeOfLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("строка %1").arg(i);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 QStringList SampleOrder()
 {
     QStringList texts(TBlankFields::FieldCount);
@@ -141,6 +150,7 @@ private slots:
         QTest::newRow("purpose ending with a break") << 23 << "первая строка\r\n";
         QTest::newRow("purpose lines with blanks") << 23 << " а \r\n б ";
         QTest::newRow("purpose long") << 23 << QString(5000, QChar(0x0436));
+        QTest::newRow("purpose of 600 lines") << 23 << PurposeOfLines(600);
         QTest::newRow("empty date") << 1 << "  .  .    ";
         QTest::newRow("one-digit day") << 1 << " 5.05.2001";
         QTest::newRow("one-digit day and month") << 17 << " 5. 5.2001";
@@ -190,6 +200,30 @@ private slots:
         controls.SetTexts(texts);
         QVERIFY(TReadWriteFields(controls.List, Path()).WriteFields());
         QVERIFY(ReadAll(Path()).contains("23.LineBreaks=\r\n"));
+    }
+
+    // Older Mac programs end lines with CR alone, as the Windows profile functions also read them. Saving
+    // over such a file changes each value where it stands, so every reader finds the new one.
+    void LinesEndedByCrAlone()
+    {
+        QStringList texts = SampleOrder();
+        texts[23] = PurposeOfLines(3);
+        TFieldControls source;
+        source.SetTexts(texts);
+        QVERIFY(TReadWriteFields(source.List, Path()).WriteFields());
+        const QByteArray crOnly = ReadAll(Path()).replace("\r\n", "\r");
+        WriteAll(Path(), crOnly);
+
+        TFieldControls target;
+        TScriptedDialogs dialogs;
+        QVERIFY(TReadWriteFields(target.List, Path()).ReadFields());
+        QCOMPARE(dialogs.Calls().size(), 0);
+        QCOMPARE(target.Texts(), source.Texts());
+
+        texts[0] = "16";
+        target.SetTexts(texts);
+        QVERIFY(TReadWriteFields(target.List, Path()).WriteFields());
+        QCOMPARE(ReadAll(Path()), QByteArray(crOnly).replace("\r0=15\r", "\r0=16\r"));
     }
 
     void ReadsFilesOfTheOriginalRules_data()
@@ -352,7 +386,8 @@ private slots:
                 c = char(random.bounded(256));
             WriteAll(path, junk);
         } else if (kind == "nul bytes") {
-            WriteAll(path, QByteArray("[ID]\r\nID=Vex\0ilo\r\n[Values]\r\n0=1\0 2\r\n", 38));
+            static const char bytes[] = "[ID]\r\nID=Vex\0ilo\r\n[Values]\r\n0=1\0 2\r\n";
+            WriteAll(path, QByteArray(bytes, sizeof bytes - 1));
         } else if (kind == "no equals") {
             WriteAll(path, "[ID]\r\nID\r\nVexilo\r\n[Values]\r\n0\r\n");
         } else if (kind.startsWith("huge")) {
@@ -375,10 +410,11 @@ private slots:
         target.SetTexts(SampleOrder());
         const QStringList before = target.Texts();
         TScriptedDialogs dialogs;
+        // bench_inifile measures the time of the huge ones; this bound only catches a hang.
         QElapsedTimer timer;
         timer.start();
         const bool opened = TReadWriteFields(target.List, path).ReadFields();
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         if (!opened) {
             QCOMPARE(target.Texts(), before);
             QCOMPARE(dialogs.MessageBoxes().size(), 1);

@@ -6,11 +6,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +105,28 @@ void BadRow(const char *name, const QString &section, const QString &key, const 
     QTest::newRow(name) << section << key << value;
 }
 
+// The values the test of two writers gives its keys: all of one width, so that files of different writes have
+// the same size.
+QString Counter(int i)
+{
+    return QString::number(i).rightJustified(4, u'0');
+}
+
+// The other side of the test of two writing processes: this program started again with
+// --write-keys <file> <prefix> <count> writes the keys <prefix>0, <prefix>1, ... one call each.
+int WriteKeys(const QString &path, const QString &prefix, int count)
+{
+    try {
+        TIniFile ini(path);
+        for (int i = 0; i < count; ++i)
+            ini.WriteString(QStringLiteral("Shared"), prefix + QString::number(i), Counter(i));
+    } catch (const Exception &e) {
+        qWarning("%s", qPrintable(e.Message()));
+        return 1;
+    }
+    return 0;
+}
+
 // Root passes every permission check, so a test that relies on one is only meaningful for other users.
 bool IsRoot()
 {
@@ -168,6 +194,12 @@ private slots:
         ReadRow("line without equals", "[A]\r\nk\r\nk v\r\nk=v\r\n", "A", "k", "v");
         ReadRow("blank lines", "\r\n\r\n[A]\r\n\r\n \t \r\n\r\nk=v\r\n\r\n", "A", "k", "v");
         ReadRow("lf only", "[A]\nk=1\n[B]\nk=v\n", "B", "k", "v");
+        ReadRow("cr only", "[A]\rk=1\r[B]\rk=v\r", "B", "k", "v");
+        ReadRow("cr ends a value", "[A]\nk=a\rb=c\n", "A", "k", "a");
+        ReadRow("key after a cr", "[A]\nk=a\rb=c\n", "A", "b", "c");
+        ReadRow("section line after a cr", "[A]\rk=1\r \t[B]\rk=v\r", "B", "k", "v");
+        ReadRow("cr lf beside cr", "[A]\r\nx=1\r\rk=v\r\n", "A", "k", "v");
+        ReadRow("repeated section line ends the first", "[A]\r\n[A]\r\n[A]\r\nk=v\r\n", "A", "k", Default);
         ReadRow("no line end at the end", "[A]\r\nk=v", "A", "k", "v");
         ReadRow("empty file", QByteArray(), "A", "k", Default);
         ReadRow("binary junk", Bytes("\0\xff[\0=\r\n[A]\r\n\0\0=\xff\xfe\r\nk=1\0 2\r\n"), "A", "k",
@@ -303,6 +335,14 @@ private slots:
         WriteRow("add key, no line end", "[A]\r\nx=1", "A", "k", "v", "[A]\r\nx=1\r\nk=v\r\n");
         WriteRow("add key after header, no line end", "[A]", "A", "k", "v", "[A]\r\nk=v\r\n");
         WriteRow("add key, file ends in cr", "[A]\r\nx=1\r", "A", "k", "v", "[A]\r\nx=1\r\nk=v\r\n");
+        WriteRow("replace in cr file", "[A]\rx=1\rk=old\ry=2\r[B]\rk=3\r", "A", "k", "new",
+                 "[A]\rx=1\rk=new\ry=2\r[B]\rk=3\r");
+        WriteRow("replace value ended by cr", "[A]\nk=old\rnext=1\n", "A", "k", "new",
+                 "[A]\nk=new\rnext=1\n");
+        WriteRow("add key to cr file", "[A]\rx=1\r[B]\ry=2\r", "A", "k", "v", "[A]\rx=1\rk=v\r\n[B]\ry=2\r");
+        WriteRow("add key to cr file before blank lines", "[A]\rx=1\r\r \r[B]\r", "A", "k", "v",
+                 "[A]\rx=1\rk=v\r\n\r \r[B]\r");
+        WriteRow("add key after cr section line", "[A]\r[B]\rk=1\r", "A", "k", "v", "[A]\rk=v\r\n[B]\rk=1\r");
         WriteRow("key before sections is another key", "k=1\r\n[A]\r\n", "A", "k", "2",
                  "k=1\r\n[A]\r\nk=2\r\n");
         WriteRow("add section", "[A]\r\nx=1\r\n", "B", "k", "v", "[A]\r\nx=1\r\n[B]\r\nk=v\r\n");
@@ -716,6 +756,93 @@ private slots:
         QCOMPARE(ReadBytes(path), bytes);
     }
 
+    // Another program rewrites the file in place, cutting it and filling it again, while it is read.
+    void RewrittenInPlaceWhileRead()
+    {
+        QByteArray bytes("[A]\r\nk=v\r\n[B]\r\n");
+        for (int i = 0; bytes.size() < 4 * 1024 * 1024; ++i)
+            bytes += "x" + QByteArray::number(i) + "=1\r\n";
+        const QString path = FileWith(bytes);
+        std::atomic<bool> stop = false;
+        std::atomic<int> rewrites = 0;
+        std::atomic<int> failures = 0;
+        std::thread writer([&] {
+            const QByteArray name = QFile::encodeName(path);
+            while (!stop) {
+                const int handle = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                if (handle < 0 || ::write(handle, bytes.constData(), size_t(bytes.size())) != bytes.size())
+                    ++failures;
+                if (handle >= 0)
+                    ::close(handle);
+                ++rewrites;
+            }
+        });
+        TIniFile ini(path);
+        QStringList wrong;
+        QElapsedTimer timer;
+        timer.start();
+        while ((timer.elapsed() < 1000 || rewrites < 20) && timer.elapsed() < 30000) {
+            const QString value = ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), Default);
+            if (value != QLatin1String("v") && value != Default)
+                wrong << value;
+            // A new object reads the file from its start, as the opening of a document does.
+            TIniFile fresh(path);
+            fresh.SectionExists(QStringLiteral("B"));
+        }
+        stop = true;
+        writer.join();
+        QCOMPARE(failures.load(), 0);
+        QVERIFY2(rewrites >= 20, qPrintable(QString::number(rewrites)));
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), Default), QStringLiteral("v"));
+    }
+
+    // Two objects on one file write in turn, each with a file its last write left: no write is lost, and a
+    // read sees the other's last write, however close together they come and however alike the files are.
+    void TwoObjectsInTurn()
+    {
+        const QString path = PathOf(QStringLiteral("in-turn.ini"));
+        TIniFile first(path);
+        TIniFile second(path);
+        for (int i = 0; i < 200; ++i) {
+            first.WriteString(QStringLiteral("Shared"), QStringLiteral("a"), Counter(i));
+            QCOMPARE(second.ReadString(QStringLiteral("Shared"), QStringLiteral("a"), Default), Counter(i));
+            second.WriteString(QStringLiteral("Shared"), QStringLiteral("b"), Counter(i));
+            QCOMPARE(first.ReadString(QStringLiteral("Shared"), QStringLiteral("b"), Default), Counter(i));
+            QCOMPARE(ReadBytes(path), "[Shared]\r\na=" + Cp(Counter(i)) + "\r\nb=" + Cp(Counter(i)) + "\r\n");
+        }
+    }
+
+    // Two running programs write keys of their own to one file, starting at once, the file not there yet.
+    void TwoProcessesLoseNoWrite()
+    {
+        const QString path = PathOf(QStringLiteral("two-processes.ini"));
+        constexpr int count = 150;
+        std::array<QProcess, 2> writers;
+        const QStringList prefixes{QStringLiteral("first"), QStringLiteral("second")};
+        for (size_t i = 0; i < writers.size(); ++i) {
+            writers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writers[i].start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--write-keys"), path, prefixes.at(qsizetype(i)), QString::number(count)});
+        }
+        for (QProcess &writer : writers) {
+            QVERIFY(writer.waitForFinished(120000));
+            QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(writer.exitCode(), 0);
+        }
+        const QList<QByteArray> lines = ReadBytes(path).split('\n');
+        QCOMPARE(lines.first(), QByteArray("[Shared]\r"));
+        QCOMPARE(lines.size(), 2 + 2 * count);
+        QSet<QByteArray> written(lines.cbegin() + 1, lines.cend() - 1);
+        for (const QString &prefix : prefixes) {
+            for (int i = 0; i < count; ++i)
+                QVERIFY2(written.remove(Cp(prefix + QString::number(i) + u'=' + Counter(i)) + '\r'),
+                         qPrintable(prefix + QString::number(i)));
+        }
+        QVERIFY(written.isEmpty());
+    }
+
     void LargeFile_data()
     {
         QTest::addColumn<QString>("shape");
@@ -723,6 +850,7 @@ private slots:
         QTest::newRow("one long line inside the section") << "long line";
         QTest::newRow("binary junk before the sections") << "junk";
         QTest::newRow("one section line repeated before the sections") << "headers";
+        QTest::newRow("millions of different keys inside the section") << "many keys";
     }
 
     void LargeFile()
@@ -739,6 +867,11 @@ private slots:
                 filler += "[x]\r\n";
         } else if (shape == QLatin1String("long line")) {
             filler = "junk=" + QByteArray(size, 'x') + "\r\n";
+        } else if (shape == QLatin1String("many keys")) {
+            // Key 7 stands first here, millions of keys before the document's own.
+            filler = "7=early\r\n";
+            for (int i = 0; filler.size() < size; ++i)
+                filler += 'k' + QByteArray::number(i).rightJustified(7, '0') + "=v\r\n";
         } else {
             quint32 seed = 12345;
             filler.resize(size);
@@ -760,6 +893,7 @@ private slots:
         WriteBytes(path, bytes);
         bytes.clear();
 
+        // bench_inifile measures the time; this bound only catches a hang.
         QElapsedTimer timer;
         timer.start();
         TIniFile ini(path);
@@ -768,14 +902,24 @@ private slots:
         QCOMPARE(ini.ReadString(QStringLiteral("Version"), QStringLiteral("Version"), Default),
                  QStringLiteral("1,61"));
         for (int i = 0; i < 24; ++i) {
+            const bool early = i == 7 && shape == QLatin1String("many keys");
             QCOMPARE(ini.ReadString(QStringLiteral("Values"), QString::number(i), Default),
-                     QStringLiteral("v%1").arg(i));
+                     early ? QStringLiteral("early") : QStringLiteral("v%1").arg(i));
         }
+        QVERIFY(!ini.ValueExists(QStringLiteral("Values"), QStringLiteral("k9999999")));
         const qint64 elapsed = timer.elapsed();
-        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
         QFile::remove(path);
     }
 };
 
-QTEST_GUILESS_MAIN(TestIniFile)
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], "--write-keys") == 0)
+        return WriteKeys(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
+    QCoreApplication application(argc, argv);
+    TestIniFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_tinifile.moc"
