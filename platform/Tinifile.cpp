@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
+#include "platform/Tfilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -277,28 +276,6 @@ bool Settled(qint64 changed, qint64 readAt)
 {
     const qint64 settle = changed % 1000000 != 0 ? 100000000 : 3000000000;
     return changed + settle <= readAt;
-}
-
-// Only where this machine's kernel sees every change at once. A network file system answers stat(2) from
-// attributes it may keep for seconds; there every read goes to the file.
-bool KeptLocally(int handle)
-{
-    struct statfs info;
-    if (::fstatfs(handle, &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case EXT4_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-    case 0x2fc12fc1: // zfs
-    case 0xca451a4e: // bcachefs
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool SameFile(const struct stat &a, const struct stat &b)
@@ -690,7 +667,7 @@ bool TIniFile::ReadHandle(int handle, qint64 readAt)
         FData = std::move(bytes);
     }
     FVersion = version;
-    FSettled = KeptLocally(handle) && Settled(version.Changed, readAt);
+    FSettled = TFileSystem::KeptLocally(handle) && Settled(version.Changed, readAt);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
+#include "platform/Tfilesystem.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -19,11 +20,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
-#include <linux/magic.h>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -393,29 +392,6 @@ bool Settled(const TFileIdentity &identity, qint64 readAt)
     return Nanoseconds(identity.Changed) + SettleNs <= readAt;
 }
 
-// Only where this machine's kernel sees every change at once. A network file system answers stat(2) from
-// attributes it may keep for seconds, while the open of a file asks the server; there a copy of the
-// program on another machine would go unseen, so every read and change goes to the file as it always did.
-bool KeptLocally(const QString &fileName)
-{
-    struct statfs info;
-    if (::statfs(QFile::encodeName(fileName).constData(), &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case EXT4_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-    case 0x2fc12fc1: // zfs
-    case 0xca451a4e: // bcachefs
-        return true;
-    default:
-        return false;
-    }
-}
-
 // One version of the store file, parsed.
 struct TStoreVersion
 {
@@ -439,7 +415,7 @@ std::optional<TStoreCache> Cache;
 
 void Remember(const QString &fileName, TStoreVersion version)
 {
-    const bool local = version.Identity && KeptLocally(fileName);
+    const bool local = version.Identity && TFileSystem::KeptLocally(QFile::encodeName(fileName).constData());
     const QMutexLocker locker(&CacheMutex);
     if (local)
         Cache = TStoreCache{fileName, std::move(version)};
