@@ -27,6 +27,9 @@ inline QStringList InstalledFiles()
                          QStringLiteral("share/mime/packages/vexilo.xml")};
     for (int size : IconSizes())
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(DesktopId);
+#ifdef VEXILO_DESIGNER_INSTALLED
+    files << QStringLiteral(VEXILO_DESIGNER_INSTALLED);
+#endif
     files.sort();
     return files;
 }

@@ -1,0 +1,188 @@
+#include "controls/Osflatpanel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+// A flat panel that, as the controls built on it do, can answer for the focus of the control inside it.
+class TTestPanel : public TOsFlatPanel
+{
+public:
+    using TOsFlatPanel::TOsFlatPanel;
+    bool Focused() const override
+    {
+        QWidget *focused = QApplication::focusWidget();
+        return InnerAnswers ? focused && isAncestorOf(focused) : TOsFlatPanel::Focused();
+    }
+    bool InnerAnswers = false;
+};
+
+// A window with a flat panel framing a line edit, and a second edit outside it to take the focus away.
+class TFlatPanelWindow
+{
+public:
+    TFlatPanelWindow()
+    {
+        Window.resize(300, 120);
+        Panel = new TTestPanel(&Window);
+        Panel->setFocusPolicy(Qt::StrongFocus);
+        Panel->move(20, 20);
+        Inner = new QLineEdit(Panel);
+        Inner->setFrame(false);
+        Inner->setProperty("Align", TPanel::alClient);
+        Outside = new QLineEdit(&Window);
+        Outside->setGeometry(20, 80, 145, 20);
+        Track(&TOsFlatPanel::OnMouseEnter, QStringLiteral("OnMouseEnter"));
+        Track(&TOsFlatPanel::OnMouseLeave, QStringLiteral("OnMouseLeave"));
+        Track(&TOsFlatPanel::OnEnter, QStringLiteral("OnEnter"));
+        Track(&TOsFlatPanel::OnExit, QStringLiteral("OnExit"));
+        Window.show();
+        Window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        Outside->setFocus();
+        QTRY_VERIFY(Outside->hasFocus());
+        Log.clear();
+    }
+
+    void Track(void (TOsFlatPanel::*signal)(QObject *), const QString &name)
+    {
+        QObject::connect(Panel, signal, [this, name](QObject *sender) {
+            Log << name + (sender == Panel ? QString() : QStringLiteral(" (wrong sender)"));
+        });
+    }
+
+    void MouseIn() { QTest::mouseMove(&Window, Panel->geometry().center()); }
+    void MouseOut() { QTest::mouseMove(&Window, QPoint(250, 10)); }
+
+    QWidget Window;
+    TTestPanel *Panel = nullptr;
+    QLineEdit *Inner = nullptr;
+    QLineEdit *Outside = nullptr;
+    QStringList Log;
+};
+
+class TestOsFlatPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void InitialValues();
+    void InnerControlLeavesAOnePixelFrame();
+    void MouseAndFocus_data();
+    void MouseAndFocus();
+    void SwitchingHotTrackOnHidesTheFrame();
+};
+
+void TestOsFlatPanel::InitialValues()
+{
+    TOsFlatPanel panel;
+    QCOMPARE(panel.size(), QSize(145, 17));
+    QCOMPARE(quint32(panel.GetColor()), quint32(clWhite));
+    QCOMPARE(panel.GetBevelOuter(), TPanel::bvNone);
+    QCOMPARE(panel.GetBorderWidth(), 1);
+    QVERIFY(panel.GetHotTrack());
+    panel.SetHotTrack(false);
+    QCOMPARE(quint32(panel.GetColor()), quint32(clBtnShadow));
+}
+
+void TestOsFlatPanel::InnerControlLeavesAOnePixelFrame()
+{
+    TFlatPanelWindow window;
+    QCOMPARE(window.Inner->geometry(), QRect(1, 1, 143, 15));
+    window.Panel->resize(200, 30);
+    QCOMPARE(window.Inner->geometry(), QRect(1, 1, 198, 28));
+    // The ring around the edit is the panel's colour: grey once the mouse is over it.
+    window.MouseIn();
+    QTRY_COMPARE(quint32(window.Panel->GetColor()), quint32(clBtnShadow));
+    const QImage image = window.Panel->grab().toImage();
+    const QRgb shadow = clBtnShadow.ToQColor(window.Panel->palette()).rgb();
+    QCOMPARE(image.pixel(0, 0), shadow);
+    QCOMPARE(image.pixel(199, 29), shadow);
+    QCOMPARE(image.pixel(100, 0), shadow);
+    QVERIFY(image.pixel(100, 1) != shadow);
+}
+
+// Each step: "in"/"out" moves the mouse, "focus" gives the panel the focus, "inner" gives it to the panel's
+// edit, "unfocus" to the edit outside; after each, the frame colour and the events raised so far. A panel
+// whose inner control answers "focused" is what the edits built on the panel are.
+void TestOsFlatPanel::MouseAndFocus_data()
+{
+    QTest::addColumn<bool>("hotTrack");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("innerAnswers");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<quint32>>("colours");
+    QTest::addColumn<QStringList>("events");
+
+    const quint32 white = clWhite, shadow = clBtnShadow;
+    QTest::newRow("mouse in and out")
+        << true << true << false << QStringList{"in", "out"} << QList<quint32>{shadow, white}
+        << QStringList{"OnMouseEnter", "OnMouseLeave"};
+    QTest::newRow("focus in and out") << true << true << false << QStringList{"focus", "unfocus"}
+                                      << QList<quint32>{shadow, white} << QStringList{"OnEnter", "OnExit"};
+    QTest::newRow("mouse leaves while focused: frame stays")
+        << true << true << false << QStringList{"focus", "in", "out", "unfocus"}
+        << QList<quint32>{shadow, shadow, shadow, white}
+        << QStringList{"OnEnter", "OnMouseEnter", "OnMouseLeave", "OnExit"};
+    QTest::newRow("inner control focused: the panel alone does not count it")
+        << true << true << false << QStringList{"inner", "in", "out"} << QList<quint32>{shadow, shadow, white}
+        << QStringList{"OnEnter", "OnMouseEnter", "OnMouseLeave"};
+    QTest::newRow("inner control focused and counted: frame stays")
+        << true << true << true << QStringList{"inner", "in", "out", "unfocus"}
+        << QList<quint32>{shadow, shadow, shadow, white}
+        << QStringList{"OnEnter", "OnMouseEnter", "OnMouseLeave", "OnExit"};
+    QTest::newRow("focus leaves with the mouse inside: frame hides")
+        << true << true << false << QStringList{"in", "focus", "unfocus", "out"}
+        << QList<quint32>{shadow, shadow, white, white}
+        << QStringList{"OnMouseEnter", "OnEnter", "OnExit", "OnMouseLeave"};
+    QTest::newRow("hot tracking off: colour stays, events fire")
+        << false << true << false << QStringList{"in", "focus", "out", "unfocus"}
+        << QList<quint32>{shadow, shadow, shadow, shadow}
+        << QStringList{"OnMouseEnter", "OnEnter", "OnMouseLeave", "OnExit"};
+    QTest::newRow("disabled: the mouse still lights it")
+        << true << false << false << QStringList{"in", "out"} << QList<quint32>{shadow, white}
+        << QStringList{"OnMouseEnter", "OnMouseLeave"};
+}
+
+void TestOsFlatPanel::MouseAndFocus()
+{
+    QFETCH(bool, hotTrack);
+    QFETCH(bool, enabled);
+    QFETCH(bool, innerAnswers);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<quint32>, colours);
+    QFETCH(QStringList, events);
+
+    TFlatPanelWindow window;
+    window.Panel->SetHotTrack(hotTrack);
+    window.Panel->setEnabled(enabled);
+    window.Panel->InnerAnswers = innerAnswers;
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString &step = steps[i];
+        if (step == "in")
+            window.MouseIn();
+        else if (step == "out")
+            window.MouseOut();
+        else if (step == "focus")
+            window.Panel->setFocus(Qt::TabFocusReason);
+        else if (step == "inner")
+            window.Inner->setFocus(Qt::TabFocusReason);
+        else
+            window.Outside->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(window.Log, events.mid(0, i + 1));
+        QCOMPARE(quint32(window.Panel->GetColor()), colours[i]);
+    }
+}
+
+void TestOsFlatPanel::SwitchingHotTrackOnHidesTheFrame()
+{
+    TFlatPanelWindow window;
+    window.MouseIn();
+    QTRY_COMPARE(quint32(window.Panel->GetColor()), quint32(clBtnShadow));
+    window.Panel->SetHotTrack(true);
+    QCOMPARE(quint32(window.Panel->GetColor()), quint32(clWhite));
+}
+
+QTEST_MAIN(TestOsFlatPanel)
+#include "tst_osflatpanel.moc"
