@@ -10,7 +10,13 @@ TOsFlatPanel::TOsFlatPanel(QWidget *parent) : TPanel(parent)
     SetBorderWidth(1);
     SetHotTrack(true);
     // Focus entering or leaving the panel or anything inside it, as one enter and one exit.
-    connect(qApp, &QApplication::focusChanged, this, &TOsFlatPanel::FocusChanged);
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, &TOsFlatPanel::FocusChanged);
+}
+
+// The focus moves on while the widget part is torn down; the panel is no longer there to hear it.
+TOsFlatPanel::~TOsFlatPanel()
+{
+    disconnect(FFocusWatch);
 }
 
 void TOsFlatPanel::SetHotTrack(bool value)

@@ -12,6 +12,7 @@ class TOsFlatPanel : public TPanel
 
 public:
     explicit TOsFlatPanel(QWidget *parent = nullptr);
+    ~TOsFlatPanel() override;
 
     bool GetHotTrack() const { return FHotTrack; }
     void SetHotTrack(bool value);
@@ -38,4 +39,5 @@ private:
     void FocusChanged(QWidget *old, QWidget *now);
 
     bool FHotTrack = true;
+    QMetaObject::Connection FFocusWatch;
 };

@@ -55,11 +55,12 @@ public:
     void MouseIn() { QTest::mouseMove(&Window, Panel->geometry().center()); }
     void MouseOut() { QTest::mouseMove(&Window, QPoint(250, 10)); }
 
+    // The log outlives the window: closing it moves the focus and raises the panel's events.
+    QStringList Log;
     QWidget Window;
     TTestPanel *Panel = nullptr;
     QLineEdit *Inner = nullptr;
     QLineEdit *Outside = nullptr;
-    QStringList Log;
 };
 
 class TestOsFlatPanel : public QObject
@@ -72,6 +73,7 @@ private slots:
     void MouseAndFocus_data();
     void MouseAndFocus();
     void SwitchingHotTrackOnHidesTheFrame();
+    void DeletingAFocusedPanelRaisesNothing();
 };
 
 void TestOsFlatPanel::InitialValues()
@@ -182,6 +184,19 @@ void TestOsFlatPanel::SwitchingHotTrackOnHidesTheFrame()
     QTRY_COMPARE(quint32(window.Panel->GetColor()), quint32(clBtnShadow));
     window.Panel->SetHotTrack(true);
     QCOMPARE(quint32(window.Panel->GetColor()), quint32(clWhite));
+}
+
+// Deleting the panel moves the focus out of its edit while the panel is half torn down: it must not answer.
+void TestOsFlatPanel::DeletingAFocusedPanelRaisesNothing()
+{
+    TFlatPanelWindow window;
+    window.Inner->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(window.Log, QStringList{"OnEnter"});
+    int exits = 0;
+    QObject::connect(window.Panel, &TOsFlatPanel::OnExit, [&exits] { ++exits; });
+    delete window.Panel;
+    QCOMPARE(exits, 0);
+    QCOMPARE(window.Log, QStringList{"OnEnter"});
 }
 
 QTEST_MAIN(TestOsFlatPanel)
