@@ -1,0 +1,233 @@
+// Documents with a hostile purpose, in the main window as the user meets them: one line of 1 MB or
+// 10 MB without a break, or 10 MB of short lines. Open (read, fill, show and paint), a key typed into the
+// purpose, a page scrolled, the order printed to PDF. peak_MB is the largest growth of the resident set
+// above where it stood before the step.
+#include "app/Blank_main.h"
+#include "document/Treadwritefields.h"
+#include "platform/Tapplication.h"
+#include "platform/Tcodepage.h"
+#include "platform/Tregionalsettings.h"
+#include "platform/Tscripteddialogs.h"
+#include "print/Blank_print.h"
+#include "ui_Blank_main.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+enum TShape
+{
+    OneLine1MB,
+    OneLine10MB,
+    OneWord1MB, // not a blank in it
+    OneWord10MB,
+    ShortLines10MB
+};
+
+qsizetype PurposeSize(TShape shape)
+{
+    return (shape == OneLine1MB || shape == OneWord1MB ? 1 : 10) * 1024 * 1024;
+}
+
+// The purpose as the window gives it back: words and blanks, one letter repeated, or a CR LF after every
+// 60 characters.
+QString Purpose(TShape shape)
+{
+    const QString word = QStringLiteral("Оплата по счету № 12 ");
+    QString text;
+    const qsizetype size = PurposeSize(shape);
+    text.reserve(size + 64);
+    if (shape == ShortLines10MB) {
+        const QString line = QStringLiteral("Оплата по счету № 12 от 15.05.2000 за канцелярские товары.");
+        while (text.size() < size)
+            text += line + QStringLiteral("\r\n");
+    } else if (shape == OneWord1MB || shape == OneWord10MB) {
+        text.fill(QChar(0x0436), size);
+    } else {
+        while (text.size() < size)
+            text += word;
+    }
+    return text;
+}
+
+qint64 StatusKb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// The window with its document written to disk, shown as the user sees it.
+struct TSession
+{
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    TFormVexilo Window;
+    QString Path;
+    QString Text;
+    qsizetype FileSize = 0;
+
+    explicit TSession(TShape shape) : Path(Dir.filePath(QStringLiteral("purpose.vxl"))), Text(Purpose(shape))
+    {
+        std::array<QString, TBlankFields::FieldCount> texts;
+        texts[TBlankFields::PurposeField] = Text;
+        TReadWriteFields(texts, Path).WriteFields();
+        FileSize = QFileInfo(Path).size();
+        Window.show();
+        Settle();
+    }
+
+    static void Settle() { QApplication::processEvents(); }
+
+    QPlainTextEdit *Memo() const { return Window.Form().Memo1; }
+    bool Whole() const
+    {
+        return TBlankFields(Window.FieldControls()).GetFieldText(TBlankFields::PurposeField) == Text;
+    }
+};
+
+// Runs step once per iteration after prepare (not timed) and reports the largest growth of the resident set.
+template <class Prepare, class Step>
+void Measure(benchmark::State &state, qsizetype fileSize, Prepare prepare, Step step)
+{
+    qint64 peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // resets the peak resident set
+        clear.close();
+        const qint64 before = StatusKb("VmRSS");
+        state.ResumeTiming();
+        step();
+        state.PauseTiming();
+        peakKb = qMax(peakKb, StatusKb("VmHWM") - before);
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(fileSize) / (1024 * 1024);
+    state.counters["peak_MB"] = double(peakKb) / 1024;
+}
+
+void BM_OpenPurpose(benchmark::State &state)
+{
+    TSession session(TShape(state.range(0)));
+    Measure(
+        state, session.FileSize,
+        [&] {
+            session.Window.BtnNewClick();
+            session.Settle();
+        },
+        [&] {
+            session.Window.OpenDocument(session.Path);
+            session.Settle();
+        });
+    if (!session.Whole())
+        state.SkipWithError("purpose not whole");
+}
+
+void SendKey(QWidget *widget, int key, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+// A letter typed in the middle of the text, and taken back, each with its repaint.
+void BM_TypeInPurpose(benchmark::State &state)
+{
+    TSession session(TShape(state.range(0)));
+    session.Window.OpenDocument(session.Path);
+    session.Settle();
+    QPlainTextEdit *memo = session.Memo();
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(int(memo->document()->characterCount() / 2));
+    memo->setTextCursor(cursor);
+    Measure(
+        state, session.FileSize, [] {},
+        [&] {
+            SendKey(memo, Qt::Key_A, QStringLiteral("а"));
+            session.Settle();
+            SendKey(memo, Qt::Key_Backspace);
+            session.Settle();
+        });
+    if (!session.Whole())
+        state.SkipWithError("purpose not whole");
+}
+
+// A page down through the purpose, with its repaint; back to the start when the end is reached.
+void BM_ScrollPurpose(benchmark::State &state)
+{
+    TSession session(TShape(state.range(0)));
+    session.Window.OpenDocument(session.Path);
+    session.Settle();
+    QPlainTextEdit *memo = session.Memo();
+    Measure(
+        state, session.FileSize,
+        [&] {
+            if (memo->textCursor().atEnd())
+                memo->moveCursor(QTextCursor::Start);
+        },
+        [&] {
+            SendKey(memo, Qt::Key_PageDown);
+            session.Settle();
+        });
+}
+
+// The order with this purpose painted into a PDF document, as every print, preview page and export does.
+void BM_PrintPurpose(benchmark::State &state)
+{
+    TSession session(TShape(state.range(0)));
+    session.Window.OpenDocument(session.Path);
+    session.Settle();
+    Measure(
+        state, session.FileSize, [] {},
+        [&] {
+            TQRListForm form;
+            TBlankFields(session.Window.FieldControls()).FillForm(form, *session.Window.PrintFont);
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            form.WritePdf(buffer);
+            benchmark::DoNotOptimize(buffer.size());
+        });
+}
+
+void Shapes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("shape")->DenseRange(OneLine1MB, ShortLines10MB)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_OpenPurpose)->Apply(Shapes)->Iterations(3);
+BENCHMARK(BM_TypeInPurpose)->Apply(Shapes)->Iterations(5);
+BENCHMARK(BM_ScrollPurpose)->Apply(Shapes)->Iterations(20);
+BENCHMARK(BM_PrintPurpose)->Apply(Shapes)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window keeps its settings: in a folder of this run, not the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    TApplication application(argc, argv);
+    TApplication::SetTitle(QStringLiteral("Vexilo"));
+    TRegionalSettings::Instance().LoadFrom(QLocale(QLocale::Russian, QLocale::Russia));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
