@@ -86,9 +86,16 @@ QString TReadWriteFields::SplitLines(const QString &joined, const QString &break
             return joined;
         positions << position;
     }
-    QString text = joined;
-    for (qsizetype i = positions.size() - 1; i >= 0; --i)
-        text.replace(positions.at(i), 1, QStringLiteral("\r\n"));
+    // One pass: a purpose of many lines costs no more than its length.
+    QString text;
+    text.reserve(joined.size() + positions.size());
+    qsizetype from = 0;
+    for (const qsizetype position : positions) {
+        text += QStringView(joined).mid(from, position - from);
+        text += QStringLiteral("\r\n");
+        from = position + 1;
+    }
+    text += QStringView(joined).mid(from);
     return text;
 }
 
