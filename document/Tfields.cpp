@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Tdialogs.h"
 #include "platform/Tmaskedit.h"
+#include "platform/Tmemo.h"
 #include "platform/Tproductinfo.h"
 #include "platform/Tregionalsettings.h"
 #include "print/Blank_print.h"
@@ -10,8 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPrinter>
+#include <QTextDocument>
 
 TBlankFields::TBlankFields(const QList<QWidget *> &fields)
 {
@@ -34,10 +35,20 @@ namespace {
 // would turn a no-break space into a blank.
 QString MemoText(const QPlainTextEdit *memo)
 {
+    if (auto *pieces = qobject_cast<const TMemo *>(memo))
+        return pieces->Text();
     QString text = memo->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
+}
+
+void SetMemoText(QPlainTextEdit *memo, const QString &text)
+{
+    if (auto *pieces = qobject_cast<TMemo *>(memo))
+        pieces->SetText(text);
+    else
+        memo->setPlainText(text);
 }
 
 } // namespace
@@ -114,7 +125,7 @@ void TBlankFields::SetFieldText(int index, const QString &text)
         if (MemoText(memo) == plain)
             emit memo->textChanged();
         else
-            memo->setPlainText(plain);
+            SetMemoText(memo, plain);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui_Blank_main.h"
 
 #include "document/Tfields.h"
+#include "document/Treadwritefields.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -133,6 +134,9 @@ private slots:
         QTest::newRow("40,000 characters in the number") << "Edit1" << QString(40000, QLatin1Char('7'));
         QTest::newRow("40,000 characters in the kind of payment")
             << "ComboBox1" << QString(40000, QLatin1Char('x'));
+        QTest::newRow("a line of 1 MB in the purpose")
+            << "Memo1"
+            << QStringLiteral("Оплата\u00A0") + QString(1 << 20, QChar(0x0436)) + QStringLiteral("\nНДС нет");
     }
 
     void PastedTextComesBackWhole()
@@ -163,6 +167,50 @@ private slots:
         FDialogs->AnswerOpen(path);
         Ui().N1->trigger();
         QCOMPARE(shown(), text);
+    }
+
+    void HugePurposeOpensAndSavesWhole_data()
+    {
+        QTest::addColumn<QString>("purpose");
+        constexpr qsizetype Size = 10 << 20;
+        QString words;
+        QString lines;
+        words.reserve(Size + 64);
+        lines.reserve(Size + 64);
+        while (words.size() < Size)
+            words += QStringLiteral("Оплата по счету №\u00A012 ");
+        while (lines.size() < Size)
+            lines += QStringLiteral("Оплата по счету № 12 от 15.05.2000 за канцелярские товары.\r\n");
+        QTest::newRow("one line of 10 MB") << words;
+        QTest::newRow("one word of 10 MB") << QString(Size, QChar(0x0436));
+        QTest::newRow("10 MB of short lines") << lines;
+    }
+
+    // A hostile purpose opens in the window within a few passes over it, and saves back whole.
+    void HugePurposeOpensAndSavesWhole()
+    {
+        QFETCH(QString, purpose);
+        const QString path = Doc(QStringLiteral("huge.vxl"));
+        std::array<QString, TBlankFields::FieldCount> texts;
+        texts[TBlankFields::PurposeField] = purpose;
+        QVERIFY(TReadWriteFields(texts, path).WriteFields());
+        FWindow->show();
+        QElapsedTimer timer;
+        timer.start();
+        FWindow->OpenDocument(path);
+        QApplication::processEvents();
+        // A hang guard only: the benchmark opens each in under a second.
+        QVERIFY2(timer.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QCOMPARE(FWindow->FileName, path);
+        QVERIFY(FDialogs->MessageBoxes().isEmpty());
+
+        const QString again = Doc(QStringLiteral("again.vxl"));
+        FDialogs->AnswerSave(again);
+        Ui().Saveas1->trigger();
+        std::array<QString, TBlankFields::FieldCount> saved;
+        QVERIFY(TReadWriteFields(saved, again).ReadFields());
+        QCOMPARE(saved[TBlankFields::PurposeField].size(), purpose.size());
+        QVERIFY(saved[TBlankFields::PurposeField] == purpose);
     }
 
     // A text the program sets shows from its start: the amount in words from its first letter.
