@@ -50,6 +50,20 @@ QFont DeviceFont(QFont font, double pointSize, const QPainter &painter, double d
     return font;
 }
 
+// The first position in [from, to) where holds turns true, to when it never does. holds must be false
+// before that position and true from it on.
+template <class Predicate> int FirstPosition(int from, int to, Predicate holds)
+{
+    while (from < to) {
+        const int middle = from + (to - from) / 2;
+        if (holds(middle))
+            to = middle;
+        else
+            from = middle + 1;
+    }
+    return from;
+}
+
 } // namespace
 
 TQRListForm::TQRListForm()
@@ -341,34 +355,48 @@ void TQRListForm::PaintMemo(QPainter &painter, const TMemo &memo, const QPointF 
     option.setWrapMode(memo.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     double y = 0;
     for (const QString &source : memo.Lines) {
-        QString text = source;
-        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        QTextLayout layout(text, font, painter.device());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(box.width());
-        layout.endLayout();
-        if (text.isEmpty()) {
+        if (y >= box.height())
+            break;
+        if (source.isEmpty()) {
             y += lineHeight;
             continue;
         }
+        // Only the start of a long line can show in the box. A growing start of it is laid out until the rows
+        // that show are the rows of the whole line: a later row exists below the box, or a row wider than the
+        // box is cut at its right edge anyway. A line of megabytes then costs what the box holds.
+        QTextLayout layout(QString(), font, painter.device());
+        for (qsizetype length = qMin<qsizetype>(source.size(), 4096);;
+             length = qMin(source.size(), length * 4)) {
+            QString text = source.left(length);
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            layout.setText(text);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(box.width());
+                if (y + line.lineNumber() * lineHeight >= box.height())
+                    break;
+            }
+            layout.endLayout();
+            const QTextLine lastRow = layout.lineAt(layout.lineCount() - 1);
+            if (length == source.size() || y + lastRow.lineNumber() * lineHeight >= box.height() ||
+                (!memo.Centred && lastRow.naturalTextWidth() > 2 * box.width()))
+                break;
+        }
         for (int i = 0; i < layout.lineCount(); ++i) {
             // Only what shows in the box is drawn at all; the clip cuts the glyphs that cross its edges.
-            if (y >= box.height()) {
-                painter.restore();
-                return;
-            }
+            if (y >= box.height())
+                break;
             const QTextLine line = layout.lineAt(i);
+            const QString &text = layout.text();
             const int start = line.textStart();
             const int end = start + line.textLength();
             const double shift = memo.Centred ? (box.width() - line.naturalTextWidth()) / 2 : 0;
-            int first = start;
-            while (first < end && shift + line.cursorToX(first + 1) <= 0)
-                ++first;
-            int last = end;
-            while (last > first && shift + line.cursorToX(last - 1) >= box.width())
-                --last;
+            // The first character that ends right of the box's left edge, the first that starts at or right
+            // of its right edge: positions grow from left to right, so both are found by halving.
+            int first = FirstPosition(start, end, [&](int at) { return shift + line.cursorToX(at + 1) > 0; });
+            int last =
+                FirstPosition(first, end, [&](int at) { return shift + line.cursorToX(at) >= box.width(); });
             const QString visible = text.mid(first, last - first);
             if (!visible.trimmed().isEmpty())
                 painter.drawText(box.topLeft() + QPointF(shift + line.cursorToX(first), y + metrics.ascent()),

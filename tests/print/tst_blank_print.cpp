@@ -425,6 +425,17 @@ private slots:
         QTest::newRow("code") << 21 << WithBreaks(lines);
         QTest::newRow("payer, wrapped") << 7 << LongLine(80);
         QTest::newRow("purpose, wrapped") << 23 << LongLine(200);
+        // A megabyte of text: only the start of each line can show, and only that start is laid out (a
+        // centred line shows its middle: it is laid out whole).
+        QStringList words;
+        QStringList centred;
+        for (int i = 0; i < 8; ++i) {
+            words << QString(1 << 17, QChar(0x0436 + i));
+            centred << LongLine(20000, i);
+        }
+        QTest::newRow("purpose, a line of 1 MB") << 23 << LongLine(150000);
+        QTest::newRow("account, words of 128 KB") << 6 << WithBreaks(words);
+        QTest::newRow("date, centred, lines of 128 KB") << 1 << WithBreaks(centred);
     }
 
     // What does not fit stays inside the box, cut at its right edge (a glyph that starts inside may
