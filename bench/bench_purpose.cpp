@@ -1,11 +1,20 @@
 // Documents with a hostile purpose, in the main window as the user meets them: one line of 1 MB or
-// 10 MB without a break, or 10 MB of short lines. Open (read, fill, show and paint), a key typed into the
-// purpose, a page scrolled, the order printed to PDF. peak_MB is the largest growth of the resident set
-// above where it stood before the step.
+// 10 MB (words, or one word without a blank), or 10 MB of short lines. Open (read, fill, show and paint), a
+// key typed into the purpose, a page scrolled, the order printed to PDF. peak_MB is the largest growth of the
+// resident set above where it stood before the step.
+//
+// On 2 busy cores, wall time (processor time) and peak_MB, before the box held long lines in pieces and
+// after:
+//   open 10 MB line          5466 ms (4202) 419 MB    ->  322 ms (247) 70 MB
+//   open 1 MB word          42996 ms (22425) 46 MB    ->   39 ms  (20)  2 MB
+//   open 10 MB word         not done after 10 min     ->  385 ms (239) 70 MB
+//   open 10 MB short lines  63447 ms (38469) 50 MB    -> 1107 ms (649) 82 MB
+//   key + backspace, 10 MB  52964 ms (13821)          ->   15 ms   (8)
+//   page down, 10 MB line    3228 ms (1322) 345 MB    ->    1 ms   (1)
+//   print, 10 MB line        7720 ms (3417) 365 MB    ->  201 ms (200) 40 MB
 #include "app/Blank_main.h"
 #include "document/Treadwritefields.h"
 #include "platform/Tapplication.h"
-#include "platform/Tcodepage.h"
 #include "platform/Tregionalsettings.h"
 #include "platform/Tscripteddialogs.h"
 #include "print/Blank_print.h"
