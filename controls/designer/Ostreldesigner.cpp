@@ -1,6 +1,7 @@
 #include "controls/designer/Ostreldesigner.h"
 
 #include <QIcon>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -38,16 +39,31 @@ QString TOstrelWidgetPlugin::domXml() const
     const std::unique_ptr<QWidget> sample(FWidget.Create(nullptr));
     QString objectName = FWidget.ClassName.mid(1);
     objectName[0] = objectName[0].toLower();
+    // The caption a control is made with must be written into the form, or the running form shows none.
+    QString caption;
+    for (const char *name : {"Caption", "text"}) {
+        const int index = sample->metaObject()->indexOfProperty(name);
+        const QString text = index >= 0 ? sample->property(name).toString() : QString();
+        if (text.isEmpty())
+            continue;
+        const bool standard = sample->metaObject()->property(index).hasStdCppSet();
+        caption = QStringLiteral("  <property name=\"%1\"%2>\n   <string>%3</string>\n  </property>\n")
+                      .arg(QLatin1String(name), standard ? QString() : QStringLiteral(" stdset=\"0\""),
+                           text.toHtmlEscaped());
+        break;
+    }
     return QStringLiteral("<ui language=\"c++\">\n"
                           " <widget class=\"%1\" name=\"%2\">\n"
                           "  <property name=\"geometry\">\n"
                           "   <rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect>\n"
                           "  </property>\n"
+                          "%5"
                           " </widget>\n"
                           "</ui>\n")
         .arg(FWidget.ClassName, objectName)
         .arg(sample->width())
-        .arg(sample->height());
+        .arg(sample->height())
+        .arg(caption);
 }
 
 TOstrelDesignerPlugins::TOstrelDesignerPlugins(QObject *parent) : QObject(parent)

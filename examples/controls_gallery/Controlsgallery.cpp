@@ -1,10 +1,15 @@
 #include "Controlsgallery.h"
 
 #include "controls/Osflatpanel.h"
+#include "controls/Ostrelcaption.h"
+#include "controls/Ostrelflatbutton.h"
+#include "controls/Ostrellabel.h"
+#include "controls/Ostrelsimplespeedbutton.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -18,6 +23,49 @@ QWidget *FlatPanelSample(QWidget *parent)
     edit->setFrame(false);
     edit->setProperty("Align", TPanel::alClient);
     return panel;
+}
+
+// The drop-down menu the buttons and the caption open; it belongs to the sample.
+QMenu *SampleMenu(QWidget *owner)
+{
+    auto *menu = new QMenu(owner);
+    menu->addAction(QStringLiteral("Первый пункт"));
+    menu->addAction(QStringLiteral("Второй пункт"));
+    return menu;
+}
+
+QWidget *SimpleSpeedButtonSample(QWidget *parent)
+{
+    auto *button = new TOstrelSimpleSpeedButton(parent);
+    button->setText(QStringLiteral("Меню"));
+    button->resize(75, 22);
+    button->SetDropdownMenu(SampleMenu(button));
+    return button;
+}
+
+QWidget *FlatButtonSample(QWidget *parent)
+{
+    auto *button = new TOstrelFlatButton(parent);
+    button->SetButtonCaption(QStringLiteral("&Ok"));
+    return button;
+}
+
+QWidget *CaptionSample(QWidget *parent)
+{
+    auto *caption = new TOstrelCaption(parent);
+    caption->SetButtonCaption(QStringLiteral("Заголовок"));
+    caption->SetDropdownMenu(SampleMenu(caption));
+    return caption;
+}
+
+QWidget *LabelSample(QWidget *parent)
+{
+    auto *label = new TOstrelLabel(parent);
+    label->setText(QStringLiteral("support@vexilo.example.org"));
+    label->SetFontColor(clNavy);
+    label->SetTransparent(true);
+    label->adjustSize();
+    return label;
 }
 
 void SetHotTrackOff(QWidget *widget)
@@ -39,6 +87,10 @@ TControlsGallery::TControlsGallery(QWidget *parent) : QWidget(parent)
         FGrid->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(states[column]), page), 0, column + 1);
 
     AddRow(QStringLiteral("TOsFlatPanel"), FlatPanelSample);
+    AddRow(QStringLiteral("TOstrelSimpleSpeedButton"), SimpleSpeedButtonSample);
+    AddRow(QStringLiteral("TOstrelFlatButton"), FlatButtonSample);
+    AddRow(QStringLiteral("TOstrelCaption"), CaptionSample);
+    AddRow(QStringLiteral("TOstrelLabel"), LabelSample);
 
     FGrid->setRowStretch(FGrid->rowCount(), 1);
     FGrid->setColumnStretch(states.size() + 1, 1);
