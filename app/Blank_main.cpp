@@ -1,5 +1,6 @@
 #include "app/Blank_main.h"
 
+#include "app/Aboutformunit.h"
 #include "app/Tostrelerror.h"
 #include "document/Tfields.h"
 #include "document/Treadwritefields.h"
@@ -142,6 +143,7 @@ void TFormVexilo::WireControls()
     connect(ui->Saveas1, &QAction::triggered, this, &TFormVexilo::BtnSaveAsClick);
     connect(ui->Exit1, &QAction::triggered, this, &TFormVexilo::Exit1Click);
     connect(ui->WebItem, &QAction::triggered, this, &TFormVexilo::WebItemClick);
+    connect(ui->AboutMenuItem, &QAction::triggered, this, &TFormVexilo::AboutMenuItemClick);
     connect(ui->MenuItemFontPrint, &QAction::triggered, this, &TFormVexilo::MenuItemFontPrintClick);
     connect(ui->Print1, &QAction::triggered, this, &TFormVexilo::BtnPrintClick);
     connect(ui->BtnPrint, &QToolButton::clicked, this, &TFormVexilo::BtnPrintClickSimple);
@@ -162,9 +164,6 @@ void TFormVexilo::WireControls()
           ui->MenuItemInputFilterBIK, ui->MenuItemInputFilterRSchet, ui->MenuItemInputFilterKSchet,
           ui->MenuItemTabulateTypeBlank, ui->MenuItemTabulateTypeByLine, ui->MenuItemTabulateTypeByColumn})
         connect(item, &QAction::triggered, this, [this, item] { MenuItemCheckClick(item); });
-
-    // Commands whose work is not built yet stay visible but cannot be chosen.
-    ui->AboutMenuItem->setEnabled(false);
 }
 
 // The desktop's own icons where its theme has them. Without a desktop theme (only the bare fallback one)
@@ -357,6 +356,20 @@ void TFormVexilo::Exit1Click()
 void TFormVexilo::WebItemClick()
 {
     TDialogs::Instance().OpenUrl(QUrl(TProductInfo::SiteAddress()));
+}
+
+void TFormVexilo::AboutMenuItemClick()
+{
+    AboutForm = new TAboutForm(this);
+    // Centred over the window, both outer frames counted.
+    const QRect window = frameGeometry();
+    const QRect box = AboutForm->frameGeometry();
+    const int top = window.top() + (window.height() - box.height()) / 2;
+    const int left = window.left() + (window.width() - box.width()) / 2;
+    AboutForm->move(left, top);
+    AboutForm->exec();
+    delete AboutForm;
+    AboutForm = nullptr;
 }
 
 void TFormVexilo::ShowSiteReminder()

@@ -55,6 +55,7 @@ public:
     void BtnSaveAsClick();
     void Exit1Click();
     void WebItemClick();
+    void AboutMenuItemClick();
     void MenuItemCheckClick(QObject *sender);
     void MenuItemFontPrintClick();
     void BtnPrintClick();
