@@ -65,6 +65,8 @@ void TOstrelFlatButton::SetShapeIndent(int value)
 void TOstrelFlatButton::SetWidth(int value)
 {
     resize(value, height());
+    // A hidden panel gets its resize event only when shown: dock the button now.
+    AlignControls();
     SetShapeIndent(FShapeIndent);
     emit OnResize(this);
 }
@@ -72,6 +74,7 @@ void TOstrelFlatButton::SetWidth(int value)
 void TOstrelFlatButton::SetHeight(int value)
 {
     resize(width(), value);
+    AlignControls();
     SetShapeIndent(FShapeIndent);
     emit OnResize(this);
 }
