@@ -3,7 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TLabel::TLabel(QWidget *parent) : QLabel(parent) {}
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
+{
+    // A label's size as it is dropped on a form; a window of its own would be far larger.
+    resize(65, 13);
+}
 
 void TLabel::SetFontColor(uint color)
 {

@@ -43,7 +43,7 @@ void TestOstrelDesigner::initTestCase()
 void TestOstrelDesigner::ListsEveryControlOnceInOstrel()
 {
     const QStringList expected = {
-        "TOsFlatPanel",
+        "TOsFlatPanel", "TOstrelSimpleSpeedButton", "TOstrelFlatButton", "TOstrelCaption", "TOstrelLabel",
     };
     QStringList names;
     for (QDesignerCustomWidgetInterface *widget : Widgets) {
@@ -76,6 +76,12 @@ void TestOstrelDesigner::CreatesEachControl()
         const QString xml = widget->domXml();
         QVERIFY2(xml.contains(QStringLiteral("<widget class=\"%1\"").arg(widget->name())), qPrintable(xml));
         QVERIFY2(xml.contains(QStringLiteral("<width>%1</width>").arg(made->width())), qPrintable(xml));
+        // A control that would show nothing without a caption comes with one, written into the form.
+        for (const char *name : {"Caption", "text"}) {
+            const QString caption = made->property(name).toString();
+            if (!caption.isEmpty())
+                QVERIFY2(xml.contains(QStringLiteral("<string>%1</string>").arg(caption)), qPrintable(xml));
+        }
     }
 }
 

@@ -61,6 +61,9 @@ void TestOstrelLabel::InitialValues()
     QCOMPARE(label.GetHotTrackCursor(), Qt::PointingHandCursor);
     QVERIFY(!label.GetMouseEntered());
     QCOMPARE(quint32(label.GetFontColor()), quint32(clActiveCaption));
+    QCOMPARE(label.size(), QSize(65, 13));
+    label.setText(QStringLiteral("Ссылка"));
+    QCOMPARE(label.size(), QSize(65, 13));
     QVERIFY(!label.testAttribute(Qt::WA_SetCursor));
 }
 
