@@ -1,5 +1,6 @@
 // Captions as the X display gets them (this program runs under its own Xvfb, see tests/CMakeLists.txt): the
 // window system plugin must not add anything to what the windows set.
+#include "app/Aboutformunit.h"
 #include "app/Blank_main.h"
 #include "app/Tostrelerror.h"
 #include "platform/Tapplication.h"
@@ -56,7 +57,7 @@ private slots:
                                      << "Без имени - Vexilo";
         QTest::newRow("warning box") << "box"
                                      << "Vexilo - Поле должно состоять из девяти цифр.";
-        QTest::newRow("about box") << "box"
+        QTest::newRow("about box") << "about"
                                    << "О программе";
         QTest::newRow("print preview") << "preview"
                                        << "Платежное поручение № 15";
@@ -74,6 +75,8 @@ private slots:
             auto *form = new TFormVexilo;
             ErrorLog->LogFileName = home.filePath(QStringLiteral("Errors.log"));
             window.reset(form);
+        } else if (kind == QLatin1String("about")) {
+            window = std::make_unique<TAboutForm>();
         } else if (kind == QLatin1String("box")) {
             window = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, QStringLiteral("текст"));
         } else {
