@@ -54,6 +54,7 @@ QWidget *CaptionSample(QWidget *parent)
 {
     auto *caption = new TOstrelCaption(parent);
     caption->SetButtonCaption(QStringLiteral("Заголовок"));
+    caption->SetButtonWidth(80);
     caption->SetDropdownMenu(SampleMenu(caption));
     return caption;
 }
