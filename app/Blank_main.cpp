@@ -3,6 +3,7 @@
 #include "app/Aboutformunit.h"
 #include "app/Tostrelerror.h"
 #include "document/Tfields.h"
+#include "document/Tclientbankexchange.h"
 #include "document/Treadwritefields.h"
 #include "input/Autosum.h"
 #include "input/Inputfilters.h"
@@ -21,9 +22,11 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStatusTipEvent>
 
@@ -66,6 +69,7 @@ TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_un
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint());
     WireControls();
+    WireBankChecks();
     ApplyThemeIcons();
     // Every window of the program shows its icon, the boxes and the About box too.
     QApplication::setWindowIcon(ApplicationIcon());
@@ -342,6 +346,9 @@ void TFormVexilo::MenuItemCheckClick(QObject *sender)
         case 3:
             SetTabulateType(TTabulateType(TagOf(item)));
             break;
+        case 4:
+            SaveCheckOptions();
+            break;
         default:
             break;
         }
@@ -580,6 +587,7 @@ void TFormVexilo::FocusChanged(QWidget *old, QWidget *now)
         Edit1Exit(old);
     else if (old == ui->Edit20)
         Edit20Exit(old);
+    BankCheckExit(old);
 }
 
 void TFormVexilo::EditExit_RSchet(QWidget *sender)
@@ -674,4 +682,198 @@ void TFormVexilo::SetTabulateOrder(TBlankFields &fields, TTabulateType type)
     const QList<int> sequence = TabSequence(type);
     for (int i = 1; i < sequence.size(); ++i)
         QWidget::setTabOrder(fields.Fields[sequence[i - 1]], fields.Fields[sequence[i]]);
+}
+
+void TFormVexilo::WireBankChecks()
+{
+    connect(ui->MenuItemCheckOrder, &QAction::triggered, this, &TFormVexilo::MenuItemCheckOrderClick);
+    connect(ui->MenuItemExport1C, &QAction::triggered, this, &TFormVexilo::MenuItemExport1CClick);
+    connect(ui->MenuItemImport1C, &QAction::triggered, this, &TFormVexilo::MenuItemImport1CClick);
+    for (QAction *item : {ui->MenuItemBankCheckKey, ui->MenuItemBankCheckINN, ui->MenuItemBankCheckBIK,
+                          ui->MenuItemBankCheckUIN, ui->MenuItemBankCheckSum})
+        connect(item, &QAction::triggered, this, [this, item] { MenuItemCheckClick(item); });
+    ui->MenuItemBankChecks->menuAction()->setStatusTip(
+        QStringLiteral("Проверки счетов, БИК, ИНН, УИН и суммы, которые делает банк"));
+
+    Guarded("WireBankChecks", [this] { CheckOptions = std::make_unique<TCheckOptions>(TCheckOptions::ChecksKey()); });
+    // Switches that could not be loaded are on, and are not stored over the user's own.
+    if (!CheckOptions)
+        CheckOptions = std::make_unique<TCheckOptions>();
+    ui->MenuItemBankCheckKey->setChecked(CheckOptions->AccountKey);
+    ui->MenuItemBankCheckINN->setChecked(CheckOptions->Inn);
+    ui->MenuItemBankCheckBIK->setChecked(CheckOptions->Bik);
+    ui->MenuItemBankCheckUIN->setChecked(CheckOptions->Uin);
+    ui->MenuItemBankCheckSum->setChecked(CheckOptions->Amount);
+}
+
+void TFormVexilo::SaveCheckOptions()
+{
+    CheckOptions->AccountKey = ui->MenuItemBankCheckKey->isChecked();
+    CheckOptions->Inn = ui->MenuItemBankCheckINN->isChecked();
+    CheckOptions->Bik = ui->MenuItemBankCheckBIK->isChecked();
+    CheckOptions->Uin = ui->MenuItemBankCheckUIN->isChecked();
+    CheckOptions->Amount = ui->MenuItemBankCheckSum->isChecked();
+    CheckOptions->Save();
+}
+
+TOrderCheck::TSwitches TFormVexilo::CheckSwitches() const
+{
+    TOrderCheck::TSwitches switches;
+    switches.LengthBik = ui->MenuItemInputControlBIK->isChecked();
+    switches.LengthRSchet = ui->MenuItemInputControlRSchet->isChecked();
+    switches.LengthKSchet = ui->MenuItemInputControlKSchet->isChecked();
+    switches.AccountKey = ui->MenuItemBankCheckKey->isChecked();
+    switches.Inn = ui->MenuItemBankCheckINN->isChecked();
+    switches.Bik = ui->MenuItemBankCheckBIK->isChecked();
+    switches.Uin = ui->MenuItemBankCheckUIN->isChecked();
+    switches.Amount = ui->MenuItemBankCheckSum->isChecked();
+    return switches;
+}
+
+void TFormVexilo::BankCheckExit(QWidget *field)
+{
+    Guarded("BankCheckExit", [this, field] {
+        const int index = int(FieldControls().indexOf(field));
+        auto *edit = qobject_cast<QLineEdit *>(field);
+        if (!edit || !TOrderCheck::CheckedFields().contains(index))
+            return;
+        // The length check speaks first: a field it warned about gets no second warning.
+        const struct
+        {
+            QWidget *Field;
+            QAction *Switch;
+            int Length;
+        } lengths[] = {
+            {ui->Edit7, ui->MenuItemInputControlRSchet, 20}, {ui->Edit16, ui->MenuItemInputControlRSchet, 20},
+            {ui->Edit10, ui->MenuItemInputControlKSchet, 20}, {ui->Edit13, ui->MenuItemInputControlKSchet, 20},
+            {ui->Edit9, ui->MenuItemInputControlBIK, 9},      {ui->Edit12, ui->MenuItemInputControlBIK, 9},
+        };
+        for (const auto &length : lengths) {
+            if (length.Field == field && length.Switch->isChecked() &&
+                CheckDigitText(edit->text(), length.Length, length.Length))
+                return;
+        }
+        const TBlankFields fields(FieldControls());
+        for (const QString &problem : TOrderCheck(fields, CheckSwitches()).CheckField(index))
+            TDialogs::Instance().MessageBox(this, problem, WarningCaption(problem), TMsgIcon::Error,
+                                            TMsgButton::Ok);
+    });
+}
+
+void TFormVexilo::MenuItemCheckOrderClick()
+{
+    Guarded("MenuItemCheckOrderClick", [this] {
+        const TBlankFields fields(FieldControls());
+        const QStringList problems = TOrderCheck(fields, CheckSwitches()).CheckOrder();
+        const QString caption = QStringLiteral("Vexilo - Проверка платежного поручения");
+        if (problems.isEmpty()) {
+            TDialogs::Instance().MessageBox(this, QStringLiteral("Ошибок в платежном поручении не найдено."),
+                                            caption, TMsgIcon::Information, TMsgButton::Ok);
+            return;
+        }
+        TDialogs::Instance().MessageBox(
+            this, QStringLiteral("Найдено ошибок: %1.\n\n%2").arg(problems.size()).arg(problems.join(QLatin1Char('\n'))),
+            caption, TMsgIcon::Error, TMsgButton::Ok);
+    });
+}
+
+namespace {
+
+const QString ExchangeCaption = QStringLiteral("Vexilo - Обмен с 1С");
+const QString ExchangeFilter = QStringLiteral("Файлы обмена с 1С (*.txt);;All files (*)");
+
+} // namespace
+
+void TFormVexilo::MenuItemExport1CClick()
+{
+    Guarded("MenuItemExport1CClick", [this] {
+        const TBlankFields fields(FieldControls());
+        TClientBankExchange::TOrder order;
+        for (int i = 0; i < TBlankFields::FieldCount; ++i)
+            order[i] = fields.GetFieldText(i);
+        QByteArray bytes;
+        try {
+            bytes = TClientBankExchange::Write({order}, QDateTime::currentDateTime());
+        } catch (const Exception &e) {
+            TDialogs::Instance().MessageBox(this, e.Message() + QStringLiteral("\n\nПоручение не выгружено."),
+                                            ExchangeCaption, TMsgIcon::Error, TMsgButton::Ok);
+            return;
+        }
+        const QString start = FExchangeFileName.isEmpty() ? QStringLiteral("1c_to_kl.txt") : FExchangeFileName;
+        const std::optional<QString> chosen = TDialogs::Instance().SaveFileName(
+            this, QStringLiteral("Экспорт в 1С"), start, ExchangeFilter, QStringLiteral("txt"));
+        if (!chosen)
+            return;
+        QString path = *chosen;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".txt");
+        FExchangeFileName = path;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            TDialogs::Instance().MessageBox(
+                this,
+                QStringLiteral("Файл %1 не записан: %2").arg(QDir::toNativeSeparators(path), file.errorString()),
+                QStringLiteral("Vexilo - Ошибка записи файла!"), TMsgIcon::Error, TMsgButton::Ok);
+    });
+}
+
+void TFormVexilo::MenuItemImport1CClick()
+{
+    Guarded("MenuItemImport1CClick", [this] {
+        const std::optional<QString> chosen = TDialogs::Instance().OpenFileName(
+            this, QStringLiteral("Импорт из 1С"), FExchangeFileName, ExchangeFilter);
+        if (!chosen)
+            return;
+        ImportExchangeFile(*chosen);
+    });
+}
+
+bool TFormVexilo::ImportExchangeFile(const QString &path)
+{
+    FExchangeFileName = QFileInfo(path).absoluteFilePath();
+    const QString name = QDir::toNativeSeparators(FExchangeFileName);
+    const auto refuse = [this, &name](const QString &why) {
+        TDialogs::Instance().MessageBox(this, QStringLiteral("%1\n\n%2").arg(name, why), ExchangeCaption,
+                                        TMsgIcon::Error, TMsgButton::Ok);
+        return false;
+    };
+    TClientBankExchange file(path);
+    if (!file.Scan())
+        return refuse(file.Error());
+    const QString skipped =
+        file.Skipped() > 0
+            ? QStringLiteral("Документов другого вида пропущено: %1.").arg(file.Skipped())
+            : QString();
+    if (file.Orders().isEmpty())
+        return refuse(QStringLiteral("В файле нет платежных поручений. ") + skipped);
+    int index = 0;
+    if (file.Orders().size() > 1) {
+        QList<QStringList> rows;
+        rows.reserve(file.Orders().size());
+        for (const TClientBankExchange::TEntry &entry : file.Orders())
+            rows.append({entry.Number, entry.Date, entry.Payee, entry.Amount});
+        const std::optional<int> row = TDialogs::Instance().ChooseItem(
+            this, ExchangeCaption,
+            (QStringLiteral("Платежных поручений в файле: %1. Выберите поручение для бланка.")
+                 .arg(file.Orders().size()) +
+             (skipped.isEmpty() ? QString() : QLatin1Char(' ') + skipped)),
+            {QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("Получатель"), QStringLiteral("Сумма")},
+            rows);
+        if (!row || *row < 0 || *row >= file.Orders().size())
+            return false;
+        index = *row;
+    }
+    TClientBankExchange::TOrder order;
+    try {
+        order = file.ReadOrder(index);
+    } catch (const Exception &e) {
+        return refuse(e.Message());
+    }
+    TBlankFields fields(FieldControls());
+    for (int i = 0; i < TBlankFields::FieldCount; ++i)
+        fields.SetFieldText(i, order[i]);
+    SetFileName(Untitled);
+    if (file.Orders().size() == 1 && !skipped.isEmpty())
+        TDialogs::Instance().MessageBox(this, skipped, ExchangeCaption, TMsgIcon::Information, TMsgButton::Ok);
+    return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "document/Tordercheck.h"
 #include "input/Taborder.h"
+#include "settings/Tcheckoptions.h"
 #include "settings/Tregistryfont.h"
 #include "settings/Tvexilooptions.h"
 
@@ -85,6 +87,21 @@ public:
     void SetTabulateType(TTabulateType type);
     static void SetTabulateOrder(TBlankFields &fields, TTabulateType type);
 
+    // The bank's checks and the exchange with accounting programs (1C).
+    void WireBankChecks();
+    // After the length check of a field that was left: the bank's checks of that field, each failure a
+    // warning in a box; the focus goes on where the user sent it.
+    void BankCheckExit(QWidget *field);
+    TOrderCheck::TSwitches CheckSwitches() const;
+    void SaveCheckOptions();
+    void MenuItemCheckOrderClick();
+    void MenuItemExport1CClick();
+    void MenuItemImport1CClick();
+    // Fills the window from a payment order of an exchange file as Import does after its dialog: the
+    // same messages, and a refused file leaves the order and its name as they were.
+    bool ImportExchangeFile(const QString &path);
+    std::unique_ptr<TCheckOptions> CheckOptions;
+
     // The default status text: the name, the version, the maker and the site.
     static QString DefaultStatusText();
     // The program's own icon, in every size the desktop has it in.
@@ -106,4 +123,7 @@ private:
     QString FSaveDialogName;
 
     std::unique_ptr<Ui::TFormVexilo> ui;
+
+    // The exchange file dialogs start from the name they gave last.
+    QString FExchangeFileName;
 };

@@ -12,7 +12,9 @@ TCommandLine::TCommandLine(const QStringList &arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("file"));
-    parser.addOptions({help, version, pdf});
+    const QCommandLineOption export1c(QStringLiteral("export-1c"), QString(), QStringLiteral("file"));
+    const QCommandLineOption check(QStringLiteral("check"));
+    parser.addOptions({help, version, pdf, export1c, check});
     if (!parser.parse(arguments)) {
         Action = TAction::Error;
         Error = parser.errorText();
@@ -27,6 +29,32 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         return;
     }
     const QStringList files = parser.positionalArguments();
+    if (int(parser.isSet(pdf)) + int(parser.isSet(export1c)) + int(parser.isSet(check)) > 1) {
+        Action = TAction::Error;
+        Error = QStringLiteral("--pdf, --export-1c и --check не даются вместе");
+        return;
+    }
+    if (parser.isSet(export1c)) {
+        ExchangeFile = parser.value(export1c);
+        if (files.isEmpty() || ExchangeFile.isEmpty()) {
+            Action = TAction::Error;
+            Error = QStringLiteral("для --export-1c нужны имя файла обмена и хотя бы одно платежное поручение");
+            return;
+        }
+        OrderFiles = files;
+        Action = TAction::Export1C;
+        return;
+    }
+    if (parser.isSet(check)) {
+        if (files.isEmpty()) {
+            Action = TAction::Error;
+            Error = QStringLiteral("для --check нужно хотя бы одно платежное поручение");
+            return;
+        }
+        OrderFiles = files;
+        Action = TAction::Check;
+        return;
+    }
     if (parser.isSet(pdf)) {
         PdfFile = parser.value(pdf);
         if (files.size() != 1 || PdfFile.isEmpty()) {
@@ -50,7 +78,9 @@ TCommandLine::TCommandLine(const QStringList &arguments)
 QString TCommandLine::UsageLine()
 {
     return QStringLiteral(
-        "Использование: vexilo [ПОРУЧЕНИЕ.vxl | --pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl | --help | --version]");
+        "Использование: vexilo [ПОРУЧЕНИЕ.vxl | --pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl |\n"
+        "                       --export-1c ФАЙЛ.txt ПОРУЧЕНИЕ.vxl... | --check ПОРУЧЕНИЕ.vxl... |\n"
+        "                       --help | --version]");
 }
 
 QString TCommandLine::HelpText()
@@ -67,6 +97,19 @@ QString TCommandLine::HelpText()
                "                 преобразуется без вопроса, сам файл не меняется. Код выхода 0 -\n"
                "                 файл записан, 1 - ошибка (ее причина - в стандартном потоке\n"
                "                 ошибок, файл PDF тогда не создается), 2 - неверная команда.\n"
+               "  --export-1c ФАЙЛ.txt ПОРУЧЕНИЕ.vxl...\n"
+               "                 записывает платежные поручения в один файл обмена с 1С\n"
+               "                 (1CClientBankExchange, версия 1.03, Windows-1251), как команда\n"
+               "                 Файл - Экспорт в 1С, и выходит. Код выхода 0 - файл записан,\n"
+               "                 1 - ошибка (причина - в стандартном потоке ошибок, файл тогда\n"
+               "                 не создается), 2 - неверная команда.\n"
+               "  --check ПОРУЧЕНИЕ.vxl...\n"
+               "                 проверяет поручения, как команда Файл - Проверить платежное\n"
+               "                 поручение (F9), с проверками, включенными в меню Опции: по строке\n"
+               "                 на каждую ошибку (ФАЙЛ: поле: что не так) в стандартный поток\n"
+               "                 вывода. Код выхода 0 - ошибок нет, 1 - найдены ошибки или файл\n"
+               "                 не прочитан (причина - в стандартном потоке ошибок), 2 - неверная\n"
+               "                 команда.\n"
                "  -h, --help     показывает эту справку и выходит\n"
                "  -v, --version  показывает версию программы и выходит\n");
 }

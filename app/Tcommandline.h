@@ -14,6 +14,8 @@ public:
         Help,
         Version,
         ExportPdf,
+        Export1C,
+        Check,
         Error
     };
 
@@ -26,6 +28,10 @@ public:
 
     TAction Action = TAction::Window;
     QString PdfFile;
+    // The exchange file that --export-1c writes.
+    QString ExchangeFile;
+    // The orders of --export-1c and --check, in the order given.
+    QStringList OrderFiles;
     // The order to print (TAction::ExportPdf) or to open in the window (TAction::Window; empty: none).
     QString OrderFile;
     // Why the command line was refused (TAction::Error).

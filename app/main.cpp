@@ -6,6 +6,7 @@
 #include "platform/Tapplication.h"
 #include "platform/Tproductinfo.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -51,6 +52,32 @@ int ExportPdf(int &argc, char *argv[], const TCommandLine &command)
     return 1;
 }
 
+// The exchange file and the check need neither a window nor fonts: a core application is enough.
+int Export1C(int &argc, char *argv[], const TCommandLine &command)
+{
+    qInstallMessageHandler(QuietMessages);
+    QCoreApplication application(argc, argv);
+    const QString error = TBatchExport::Export1C(command.ExchangeFile, command.OrderFiles);
+    if (error.isEmpty())
+        return 0;
+    Print(stderr, QStringLiteral("vexilo: %1\n").arg(error));
+    return 1;
+}
+
+int Check(int &argc, char *argv[], const TCommandLine &command)
+{
+    qInstallMessageHandler(QuietMessages);
+    QCoreApplication application(argc, argv);
+    QStringList problems;
+    QStringList errors;
+    TBatchExport::Check(command.OrderFiles, problems, errors);
+    for (const QString &problem : problems)
+        Print(stdout, problem + QLatin1Char('\n'));
+    for (const QString &error : errors)
+        Print(stderr, QStringLiteral("vexilo: %1\n").arg(error));
+    return problems.isEmpty() && errors.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -71,6 +98,10 @@ int main(int argc, char *argv[])
         return 2;
     case TCommandLine::TAction::ExportPdf:
         return ExportPdf(argc, argv, command);
+    case TCommandLine::TAction::Export1C:
+        return Export1C(argc, argv, command);
+    case TCommandLine::TAction::Check:
+        return Check(argc, argv, command);
     case TCommandLine::TAction::Window:
         break;
     }

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QFlags>
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -69,4 +71,8 @@ public:
                                                   const QColor &initialColor) = 0;
     // Asks the desktop to open an address (a web page, a mailto: link). Returns whether it could.
     virtual bool OpenUrl(const QUrl &url) = 0;
+    // Lets the user pick one row of a table (columns: the headings; each row as many texts). Returns the
+    // index of the chosen row, or nothing when cancelled.
+    virtual std::optional<int> ChooseItem(QWidget *parent, const QString &caption, const QString &prompt,
+                                          const QStringList &columns, const QList<QStringList> &rows) = 0;
 };

@@ -3,16 +3,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTreeWidget>
 #include <utility>
 
 namespace {
@@ -171,4 +175,37 @@ std::optional<TFontChoice> TQtDialogs::FontDialog(QWidget *parent, const QFont &
 bool TQtDialogs::OpenUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+std::optional<int> TQtDialogs::ChooseItem(QWidget *parent, const QString &caption, const QString &prompt,
+                                          const QStringList &columns, const QList<QStringList> &rows)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(prompt, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *table = new QTreeWidget(&dialog);
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setHeaderLabels(columns);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
+    for (const QStringList &row : rows)
+        items.append(new QTreeWidgetItem(row));
+    table->addTopLevelItems(items);
+    table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (!items.isEmpty())
+        table->setCurrentItem(items.first());
+    layout->addWidget(table);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(table, &QTreeWidget::itemActivated, &dialog, &QDialog::accept);
+    dialog.resize(640, 400);
+    if (dialog.exec() != QDialog::Accepted || !table->currentItem())
+        return std::nullopt;
+    return table->indexOfTopLevelItem(table->currentItem());
 }

@@ -16,4 +16,6 @@ public:
     std::optional<TFontChoice> FontDialog(QWidget *parent, const QFont &initial,
                                           const QColor &initialColor) override;
     bool OpenUrl(const QUrl &url) override;
+    std::optional<int> ChooseItem(QWidget *parent, const QString &caption, const QString &prompt,
+                                  const QStringList &columns, const QList<QStringList> &rows) override;
 };

@@ -131,3 +131,16 @@ bool TScriptedDialogs::OpenUrl(const QUrl &url)
     Record(call);
     return FOpenUrlResult;
 }
+
+std::optional<int> TScriptedDialogs::ChooseItem(QWidget *, const QString &caption, const QString &prompt,
+                                                const QStringList &columns, const QList<QStringList> &rows)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::Choose;
+    call.Caption = caption;
+    call.Prompt = prompt;
+    call.Columns = columns;
+    call.Rows = rows;
+    Record(call);
+    return FChooseAnswers.isEmpty() ? std::nullopt : FChooseAnswers.dequeue();
+}

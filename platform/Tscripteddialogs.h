@@ -16,7 +16,8 @@ struct TDialogCall
         SaveFile,
         Print,
         Font,
-        OpenUrl
+        OpenUrl,
+        Choose
     };
 
     TKind Kind = TKind::MessageBox;
@@ -30,6 +31,9 @@ struct TDialogCall
     QFont Font;   // the font the font dialog started from
     QColor Color; // and its colour
     QUrl Url;
+    QString Prompt;           // chooser: the line above the table
+    QStringList Columns;      // its headings
+    QList<QStringList> Rows;  // and its rows
 };
 
 // The dialogs seam for tests: answers from a script, records every call, never blocks.
@@ -54,6 +58,8 @@ public:
     // color: the colour picked with the font; an invalid one leaves the colour the dialog opened with.
     void AnswerFont(std::optional<QFont> font, const QColor &color = QColor());
     void SetOpenUrlResult(bool result) { FOpenUrlResult = result; }
+    // row = nothing cancels the chooser.
+    void AnswerChoose(std::optional<int> row) { FChooseAnswers.enqueue(row); }
 
     // Runs inside every call, before it answers: lets a test look at the application while a box is up.
     std::function<void(const TDialogCall &)> OnCall;
@@ -73,6 +79,8 @@ public:
     std::optional<TFontChoice> FontDialog(QWidget *parent, const QFont &initial,
                                           const QColor &initialColor) override;
     bool OpenUrl(const QUrl &url) override;
+    std::optional<int> ChooseItem(QWidget *parent, const QString &caption, const QString &prompt,
+                                  const QStringList &columns, const QList<QStringList> &rows) override;
 
 private:
     void Record(const TDialogCall &call);
@@ -90,5 +98,6 @@ private:
     QQueue<std::optional<QString>> FSaveAnswers;
     QQueue<TPrintAnswer> FPrintAnswers;
     QQueue<std::optional<TFontChoice>> FFontAnswers;
+    QQueue<std::optional<int>> FChooseAnswers;
     bool FOpenUrlResult = true;
 };

@@ -1,0 +1,189 @@
+#include "document/Tordercheck.h"
+
+#include "input/Bankchecks.h"
+#include "input/Inputfilters.h"
+
+namespace {
+
+enum TField
+{
+    Number = 0,
+    PayerInn = 4,
+    Amount = 5,
+    PayerAccount = 6,
+    PayerBik = 8,
+    PayerCorrAccount = 9,
+    PayeeBik = 11,
+    PayeeCorrAccount = 12,
+    PayeeInn = 14,
+    PayeeAccount = 15,
+    Priority = 19,
+    Code = 21
+};
+
+struct TAccount
+{
+    int Account;
+    int Bik;
+    TAccountKind Kind;
+};
+
+constexpr TAccount Accounts[] = {
+    {PayerAccount, PayerBik, TAccountKind::Client},
+    {PayerCorrAccount, PayerBik, TAccountKind::Correspondent},
+    {PayeeCorrAccount, PayeeBik, TAccountKind::Correspondent},
+    {PayeeAccount, PayeeBik, TAccountKind::Client},
+};
+
+const TAccount *AccountOf(int index)
+{
+    for (const TAccount &account : Accounts) {
+        if (account.Account == index)
+            return &account;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TOrderCheck::TOrderCheck(const TBlankFields &fields, const TSwitches &switches)
+    : FFields(fields), FSwitches(switches)
+{
+}
+
+const QList<int> &TOrderCheck::CheckedFields()
+{
+    static const QList<int> fields{PayerInn, Amount,     PayerAccount, PayerBik, PayerCorrAccount,
+                                   PayeeBik, PayeeCorrAccount, PayeeInn, PayeeAccount, Code};
+    return fields;
+}
+
+QString TOrderCheck::FieldName(int index)
+{
+    switch (index) {
+    case Number:
+        return QStringLiteral("№ платежного поручения");
+    case PayerInn:
+        return QStringLiteral("ИНН плательщика");
+    case Amount:
+        return QStringLiteral("Сумма");
+    case PayerAccount:
+        return QStringLiteral("Сч. № плательщика");
+    case PayerBik:
+        return QStringLiteral("БИК банка плательщика");
+    case PayerCorrAccount:
+        return QStringLiteral("Сч. № банка плательщика");
+    case PayeeBik:
+        return QStringLiteral("БИК банка получателя");
+    case PayeeCorrAccount:
+        return QStringLiteral("Сч. № банка получателя");
+    case PayeeInn:
+        return QStringLiteral("ИНН получателя");
+    case PayeeAccount:
+        return QStringLiteral("Сч. № получателя");
+    case Priority:
+        return QStringLiteral("Очер. плат.");
+    case Code:
+        return QStringLiteral("Код");
+    default:
+        return QStringLiteral("Поле %1").arg(index);
+    }
+}
+
+QString TOrderCheck::Problem(int index, const QString &reason) const
+{
+    return FieldName(index) + QStringLiteral(": ") + reason + QLatin1Char('.');
+}
+
+QStringList TOrderCheck::KeyProblems(int accountIndex) const
+{
+    const TAccount *account = AccountOf(accountIndex);
+    if (!account || !FSwitches.AccountKey)
+        return {};
+    const QString reason = CheckAccountKey(FFields.GetFieldText(account->Account),
+                                           FFields.GetFieldText(account->Bik), account->Kind);
+    if (reason.isEmpty())
+        return {};
+    // The message says which BIK the key was checked against, and whose it is.
+    return {Problem(account->Account, reason + QStringLiteral(" (") + FieldName(account->Bik) + QLatin1Char(')'))};
+}
+
+QStringList TOrderCheck::OwnProblems(int index) const
+{
+    const QString text = FFields.GetFieldText(index);
+    QString reason;
+    switch (index) {
+    case PayerInn:
+    case PayeeInn:
+        if (FSwitches.Inn)
+            reason = CheckInn(text);
+        break;
+    case Amount:
+        if (FSwitches.Amount)
+            reason = CheckAmount(text);
+        break;
+    case PayerBik:
+    case PayeeBik:
+        if (FSwitches.Bik)
+            reason = CheckBik(text);
+        break;
+    case Code:
+        if (FSwitches.Uin)
+            reason = CheckUin(text);
+        break;
+    default:
+        return KeyProblems(index);
+    }
+    return reason.isEmpty() ? QStringList() : QStringList{Problem(index, reason)};
+}
+
+QStringList TOrderCheck::CheckField(int index) const
+{
+    QStringList problems = OwnProblems(index);
+    if (index == PayerBik || index == PayeeBik) {
+        // A BIK that is not one cannot check a key; a good one checks the accounts typed before it.
+        if (!CheckBik(FFields.GetFieldText(index)).isEmpty())
+            return problems;
+        for (const TAccount &account : Accounts) {
+            if (account.Bik == index)
+                problems += KeyProblems(account.Account);
+        }
+    }
+    return problems;
+}
+
+QStringList TOrderCheck::CheckOrder() const
+{
+    struct TLength
+    {
+        int Index;
+        int Length;
+        bool TOrderCheck::TSwitches::*Switch;
+    };
+    static constexpr TLength lengths[] = {
+        {Number, 0, nullptr},
+        {PayerAccount, 20, &TOrderCheck::TSwitches::LengthRSchet},
+        {PayerBik, 9, &TOrderCheck::TSwitches::LengthBik},
+        {PayerCorrAccount, 20, &TOrderCheck::TSwitches::LengthKSchet},
+        {PayeeBik, 9, &TOrderCheck::TSwitches::LengthBik},
+        {PayeeCorrAccount, 20, &TOrderCheck::TSwitches::LengthKSchet},
+        {PayeeAccount, 20, &TOrderCheck::TSwitches::LengthRSchet},
+        {Priority, 0, nullptr},
+    };
+    QStringList problems;
+    for (int index = 0; index < TBlankFields::FieldCount; ++index) {
+        bool lengthWrong = false;
+        for (const TLength &length : lengths) {
+            if (length.Index != index || (length.Switch && !(FSwitches.*length.Switch)))
+                continue;
+            if (const auto message = CheckDigitText(FFields.GetFieldText(index), length.Length, length.Length)) {
+                problems += FieldName(index) + QStringLiteral(": ") + *message;
+                lengthWrong = true;
+            }
+        }
+        // As in the window, a field whose length is wrong gets no further warning.
+        if (!lengthWrong && CheckedFields().contains(index))
+            problems += OwnProblems(index);
+    }
+    return problems;
+}
