@@ -322,6 +322,11 @@ bool TClientBankExchange::Scan()
         const qsizetype at = text.indexOf(QLatin1Char('='));
         const QString key = (at < 0 ? text : text.left(at)).trimmed();
         const QString value = at < 0 ? QString() : text.mid(at + 1);
+        if (at < 0 && key == SectionAccount && !inDocument && !inAccount) {
+            documentLine = reader.Number;
+            inAccount = true;
+            continue;
+        }
         if (at < 0) {
             if (key == EndDocument && inDocument) {
                 inDocument = false;
@@ -364,13 +369,13 @@ bool TClientBankExchange::Scan()
         }
         if (!inDocument || kind != PaymentOrder)
             continue;
-        if (key == QLatin1String("Номер"))
+        if (key == QStringLiteral("Номер"))
             entry.Number = value;
-        else if (key == QLatin1String("Дата"))
+        else if (key == QStringLiteral("Дата"))
             entry.Date = value;
-        else if (key == QLatin1String("Сумма"))
+        else if (key == QStringLiteral("Сумма"))
             entry.Amount = value;
-        else if (key == QLatin1String("Получатель1") || (key == QLatin1String("Получатель") && entry.Payee.isEmpty()))
+        else if (key == QStringLiteral("Получатель1") || (key == QStringLiteral("Получатель") && entry.Payee.isEmpty()))
             entry.Payee = value;
     }
     if (!reader.Error.isEmpty()) {

@@ -1,0 +1,335 @@
+// The exchange file of accounting programs: what is written, byte for byte against a hand-written file;
+// orders going out and coming back unchanged; files of every encoding, with several and foreign documents;
+// and the files that are not the format, cut off, empty, junk or very large, each with its message.
+#include "document/Tclientbankexchange.h"
+#include "platform/Exception.h"
+#include "platform/Tcodepage.h"
+#include "platform/Tdoscodepage.h"
+#include "platform/Tregionalsettings.h"
+#include "tests/support/Testfiles.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TOrder = TClientBankExchange::TOrder;
+
+namespace {
+
+TOrder Make(const QStringList &fields)
+{
+    TOrder order;
+    for (int i = 0; i < TBlankFields::FieldCount; ++i)
+        order[i] = fields.value(i);
+    return order;
+}
+
+TOrder TaxOrder()
+{
+    return Make({"15", "05.03.2024", "электронно", "Одна тысяча пятьсот рублей 50 копеек", "7707083893",
+                 "1500-50", "40702810900000000025", "ООО \"Ромашка\"", "044525225", "30101810400000000225",
+                 "ПАО Сбербанк г. Москва", "004525988", "40102810545370000003",
+                 "ГУ Банка России по ЦФО//УФК по г. Москве г. Москва", "7727406020", "03100643000000018500", "01",
+                 "  .  .    ", "", "5", "Казначейство России (ФНС России)", "0", "",
+                 "Единый налоговый платеж\r\nНДС не облагается"});
+}
+
+TOrder SupplierOrder()
+{
+    return Make({"16", "07.03.2024", "почтой", "Сто рублей 00 копеек (прописью)", "500100732259", "100",
+                 "40802810000000000001", "ИП Иванов И. И.", "044525225", "30101810400000000225", "ПАО Сбербанк",
+                 "044525225", "30101810400000000225", "ПАО Сбербанк", "7707083893", "40702810900000000025", "01",
+                 "10.03.2024", "1", "5", "ООО \"Ромашка\" = поставщик", "", "резерв", "Оплата по счету № 7"});
+}
+
+const QDateTime Created(QDate(2024, 3, 5), QTime(10, 20, 30));
+
+QString Header(const QString &encoding = QStringLiteral("Windows"))
+{
+    return QStringLiteral("1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=%1\r\nОтправитель=Бухгалтерия\r\n"
+                          "ДатаСоздания=05.03.2024\r\nВремяСоздания=10:00:00\r\nДатаНачала=01.03.2024\r\n"
+                          "ДатаКонца=05.03.2024\r\nРасчСчет=40702810900000000025\r\n")
+        .arg(encoding);
+}
+
+QString Document(const QString &kind, const QString &number, const QString &payee, const QString &amount)
+{
+    return QStringLiteral("СекцияДокумент=%1\r\nНомер=%2\r\nДата=05.03.2024\r\nСумма=%4\r\n"
+                          "ПлательщикСчет=40702810900000000025\r\nПлательщик1=ООО Ромашка\r\n"
+                          "Получатель=ИНН 7707083893 %3\r\nПолучатель1=%3\r\nПолучательИНН=7707083893\r\n"
+                          "НазначениеПлатежа=Оплата\r\nКонецДокумента\r\n")
+        .arg(kind, number, payee, amount);
+}
+
+const QString PaymentOrder = QStringLiteral("Платежное поручение");
+
+} // namespace
+
+class TestClientBankExchange : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+
+    QString Path(const QString &name) const { return FDir.filePath(name); }
+
+    TOrder RoundTrip(const TOrder &order)
+    {
+        const QString path = Path(QStringLiteral("roundtrip.txt"));
+        WriteAll(path, TClientBankExchange::Write({order}, Created));
+        TClientBankExchange file(path);
+        if (!file.Scan())
+            qFatal("%s", qPrintable(file.Error()));
+        return file.ReadOrder(0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('.'));
+        TRegionalSettings::Instance().SetDecimalSeparator(QLatin1Char(','));
+    }
+
+    // What reaches the disk, line by line against the hand-written file: code page 1251, CR LF everywhere.
+    void writtenBytes()
+    {
+        const QByteArray bytes = TClientBankExchange::Write({TaxOrder(), SupplierOrder()}, Created);
+        QVERIFY(bytes.endsWith("КонецФайла\r\n") == false); // the bytes are 1251, not UTF-8
+        QVERIFY(bytes.endsWith(TCodePage::Encode(QStringLiteral("КонецФайла\r\n"))));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+        const QStringList written = TCodePage::Decode(bytes).split(QStringLiteral("\r\n"));
+        QFile expectedFile(QStringLiteral(VEXILO_SOURCE_DIR "/tests/document/data/exchange-expected.txt"));
+        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+        const QStringList expected = QString::fromUtf8(expectedFile.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(written.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(written.at(i), expected.at(i));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<TOrder>("order");
+        QTest::newRow("tax") << TaxOrder();
+        TOrder supplier = SupplierOrder();
+        supplier[5] = QStringLiteral("100-00");
+        QTest::newRow("supplier, words and reserve of its own") << supplier;
+        QTest::newRow("empty fields") << Make({"", "  .  .    ", "", "", "", "0-00", "", "", "", "", "", "", "",
+                                               "", "", "", "", "  .  .    ", "", "", "", "", "", ""});
+        TOrder quotes = TaxOrder();
+        quotes[7] = QStringLiteral("\"ООО \"\"Кавычки\"\"\"");
+        quotes[20] = QStringLiteral("  А=Б=В  ");
+        quotes[10] = QStringLiteral("Банк; [секция] =");
+        quotes[23] = QStringLiteral("Строка 1\r\n\r\nСтрока 3 = с равенством\r\n");
+        QTest::newRow("quotes, equals, blank lines") << quotes;
+        TOrder six = TaxOrder();
+        six[23] = QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6");
+        QTest::newRow("six purpose lines") << six;
+        TOrder latin = TaxOrder();
+        latin[7] = QStringLiteral("Ёлка & Co. №1 «ёж» — €");
+        QTest::newRow("Cyrillic and the code page's signs") << latin;
+    }
+    void roundTrip()
+    {
+        QFETCH(TOrder, order);
+        const TOrder back = RoundTrip(order);
+        for (int i = 0; i < TBlankFields::FieldCount; ++i)
+            QCOMPARE(back[i], order[i]);
+    }
+
+    // What the format cannot say comes back in its own form: the amount as rubles-kopecks, a day with its zero.
+    void normalised()
+    {
+        TOrder order = TaxOrder();
+        order[5] = QStringLiteral("1500,5");
+        order[1] = QStringLiteral(" 5.03.2024");
+        order[23] = QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7");
+        const TOrder back = RoundTrip(order);
+        QCOMPARE(back[5], QStringLiteral("1500-50"));
+        QCOMPARE(back[1], QStringLiteral("05.03.2024"));
+        QCOMPARE(back[23], QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6 7"));
+    }
+
+    void notAnAmount()
+    {
+        TOrder order = TaxOrder();
+        order[5] = QStringLiteral("сто");
+        QVERIFY_THROWS_EXCEPTION(Exception, TClientBankExchange::Write({order}, Created));
+        order[5] = QStringLiteral("1500-50");
+        order[7] = QStringLiteral("emoji 😀");
+        QVERIFY_THROWS_EXCEPTION(Exception, TClientBankExchange::Write({order}, Created));
+    }
+
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        const QString text = Header() + Document(PaymentOrder, "7", "ООО Ёжик", "10.05") + "КонецФайла\r\n";
+        QTest::newRow("Windows") << TCodePage::Encode(text) << "Windows";
+        const QString dos = Header(QStringLiteral("DOS")) + Document(PaymentOrder, "7", "ООО Ёжик", "10.05") +
+                            "КонецФайла\r\n";
+        QTest::newRow("DOS") << TDosCodePage::Encode(dos) << "DOS";
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "UTF-8";
+        QTest::newRow("UTF-8 saying Windows") << text.toUtf8() << "UTF-8";
+        QString bare = text;
+        bare.remove(QStringLiteral("Кодировка=Windows\r\n"));
+        QTest::newRow("no encoding key, 1251") << TCodePage::Encode(bare) << "Windows";
+        QTest::newRow("LF only") << TCodePage::Encode(QString(text).replace("\r\n", "\n")) << "Windows";
+    }
+    void encodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        const QString path = Path(QStringLiteral("encoding.txt"));
+        WriteAll(path, bytes);
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        QCOMPARE(file.Encoding(), encoding);
+        QCOMPARE(file.Orders().size(), 1);
+        QCOMPARE(file.Orders().first().Payee, QStringLiteral("ООО Ёжик"));
+        const TOrder order = file.ReadOrder(0);
+        QCOMPARE(order[20], QStringLiteral("ООО Ёжик"));
+        QCOMPARE(order[5], QStringLiteral("10-05"));
+        QCOMPARE(order[1], QStringLiteral("05.03.2024"));
+        QCOMPARE(order[7], QStringLiteral("ООО Ромашка"));
+        QCOMPARE(order[3], QStringLiteral("Десять рублей 05 копеек"));
+    }
+
+    void severalAndForeign()
+    {
+        const QString text = Header() + "СекцияРасчСчет\r\nДатаНачала=01.03.2024\r\nКонецРасчСчет\r\n" +
+                             Document(PaymentOrder, "1", "Первый", "1.00") +
+                             Document(QStringLiteral("Платежное требование"), "2", "Чужой", "2.00") +
+                             Document(PaymentOrder, "3", "Третий", "3") +
+                             Document(QStringLiteral("Банковский ордер"), "4", "Чужой", "4.00") + "КонецФайла\r\n";
+        const QString path = Path(QStringLiteral("several.txt"));
+        WriteAll(path, TCodePage::Encode(text));
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        QCOMPARE(file.Orders().size(), 2);
+        QCOMPARE(file.Skipped(), 2);
+        QCOMPARE(file.Orders().at(0).Number, QStringLiteral("1"));
+        QCOMPARE(file.Orders().at(1).Number, QStringLiteral("3"));
+        QCOMPARE(file.Orders().at(1).Payee, QStringLiteral("Третий"));
+        QCOMPARE(file.Orders().at(1).Amount, QStringLiteral("3"));
+        QCOMPARE(file.Orders().at(1).Date, QStringLiteral("05.03.2024"));
+        QCOMPARE(file.ReadOrder(1)[5], QStringLiteral("3-00"));
+        QCOMPARE(file.ReadOrder(0)[20], QStringLiteral("Первый"));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QString whole = Header() + Document(PaymentOrder, "1", "Первый", "1.00") + "КонецФайла\r\n";
+        QTest::newRow("empty") << QByteArray() << "Файл пуст.";
+        QTest::newRow("not the format") << QByteArray("[ID]\r\nID=Vexilo\r\n") << "первая строка не";
+        QTest::newRow("cut in a document")
+            << TCodePage::Encode(whole.left(whole.indexOf("НазначениеПлатежа"))) << "не закончен";
+        QTest::newRow("cut before the end")
+            << TCodePage::Encode(whole.left(whole.indexOf("КонецФайла"))) << "нет строки «КонецФайла»";
+        QTest::newRow("cut mid-line") << TCodePage::Encode(whole).left(200) << "Файл обрывается";
+        QTest::newRow("document in a document")
+            << TCodePage::Encode(Header() + "СекцияДокумент=Платежное поручение\r\nНомер=1\r\n" +
+                                 Document(PaymentOrder, "2", "Б", "2") + "КонецФайла\r\n")
+            << "не закончен до строки";
+        QTest::newRow("a line of no form")
+            << TCodePage::Encode(Header() + "просто текст\r\nКонецФайла\r\n") << "«Ключ=Значение»";
+        QByteArray junk(4096, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = char((i * 7919 + 13) % 256);
+        QTest::newRow("binary junk") << junk << "не в формате";
+        QTest::newRow("junk after the header") << TCodePage::Encode(Header()) + junk << "не в формате";
+        QTest::newRow("a line too long")
+            << TCodePage::Encode(Header() + "Отправитель=" + QString(70000, QLatin1Char('x')) + "\r\nКонецФайла\r\n")
+            << "длиннее";
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString path = Path(QStringLiteral("refused.txt"));
+        WriteAll(path, bytes);
+        TClientBankExchange file(path);
+        QVERIFY(!file.Scan());
+        QVERIFY2(file.Error().contains(message), qPrintable(file.Error()));
+        QVERIFY(file.Orders().isEmpty());
+    }
+
+    void missingFile()
+    {
+        TClientBankExchange file(Path(QStringLiteral("none.txt")));
+        QVERIFY(!file.Scan());
+        QVERIFY(file.Error().startsWith(QStringLiteral("Файл не открывается")));
+    }
+
+    void characterOutsideTheCodePage()
+    {
+        const QString path = Path(QStringLiteral("utf8.txt"));
+        WriteAll(path, (Header() + Document(PaymentOrder, "1", "Кафе ☕", "1") + "КонецФайла\r\n").toUtf8());
+        TClientBankExchange file(path);
+        QVERIFY(file.Scan());
+        QVERIFY_THROWS_EXCEPTION(Exception, file.ReadOrder(0));
+    }
+
+    // 50 MB of orders are listed in bounded time; 50 MB of junk, with or without the header, are refused
+    // at once. The files are made here, never kept.
+    void large()
+    {
+        const qint64 size = 50 * 1024 * 1024;
+        const QString path = Path(QStringLiteral("large.txt"));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(TCodePage::Encode(Header()));
+            const QByteArray one = TCodePage::Encode(Document(PaymentOrder, "123", "ООО Получатель", "1500.50"));
+            while (out.size() < size)
+                out.write(one);
+            out.write(TCodePage::Encode(QStringLiteral("КонецФайла\r\n")));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(file.Orders().size() > 100000);
+        QCOMPARE(file.ReadOrder(int(file.Orders().size()) - 1)[5], QStringLiteral("1500-50"));
+        qInfo("50 MB, %lld orders listed in %lld ms", qlonglong(file.Orders().size()), elapsed);
+        QVERIFY2(elapsed < 60000, qPrintable(QString::number(elapsed)));
+
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(TCodePage::Encode(Header()));
+            QByteArray block(1024 * 1024, 'x');
+            for (int i = 0; i < block.size(); ++i)
+                block[i] = char(((i * 2654435761u) >> 13) & 0xFF) | 1; // no NUL: lines of junk
+            while (out.size() < size)
+                out.write(block);
+        }
+        timer.restart();
+        TClientBankExchange junk(path);
+        QVERIFY(!junk.Scan());
+        QVERIFY(timer.elapsed() < 60000);
+        QVERIFY2(junk.Error().contains(QStringLiteral("не в формате")), qPrintable(junk.Error()));
+        QFile::remove(path);
+    }
+
+    void dates()
+    {
+        QCOMPARE(TClientBankExchange::ExchangeDate(QStringLiteral("  .  .    ")), QString());
+        QCOMPARE(TClientBankExchange::ExchangeDate(QStringLiteral(" 5. 3.2024")), QStringLiteral("05.03.2024"));
+        QCOMPARE(TClientBankExchange::BoxDate(QStringLiteral("5.3.2024")), QStringLiteral("05.03.2024"));
+        QCOMPARE(TClientBankExchange::BoxDate(QString()), QStringLiteral("  .  .    "));
+        TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('/'));
+        QCOMPARE(TClientBankExchange::BoxDate(QStringLiteral("05.03.2024")), QStringLiteral("05/03/2024"));
+        QCOMPARE(TClientBankExchange::ExchangeDate(QStringLiteral("05/03/2024")), QStringLiteral("05.03.2024"));
+        TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('.'));
+        QCOMPARE(TClientBankExchange::ExchangeAmount(QStringLiteral("0-5")), QStringLiteral("0.50"));
+        QCOMPARE(TClientBankExchange::ExchangeAmount(QStringLiteral("12")), QStringLiteral("12.00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientBankExchange)
+#include "tst_tclientbankexchange.moc"
