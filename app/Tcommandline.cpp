@@ -78,9 +78,8 @@ TCommandLine::TCommandLine(const QStringList &arguments)
 QString TCommandLine::UsageLine()
 {
     return QStringLiteral(
-        "Использование: vexilo [ПОРУЧЕНИЕ.vxl | --pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl |\n"
-        "                       --export-1c ФАЙЛ.txt ПОРУЧЕНИЕ.vxl... | --check ПОРУЧЕНИЕ.vxl... |\n"
-        "                       --help | --version]");
+        "Использование: vexilo [ПОРУЧЕНИЕ.vxl | --pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl | --export-1c ФАЙЛ.txt "
+        "ПОРУЧЕНИЕ.vxl... | --check ПОРУЧЕНИЕ.vxl... | --help | --version]");
 }
 
 QString TCommandLine::HelpText()

@@ -330,6 +330,9 @@ private slots:
         QTest::newRow("--pdf without a file") << QStringList{"--pdf"};
         QTest::newRow("--pdf with two orders") << QStringList{"--pdf", "out.pdf", "a.vxl", "b.vxl"};
         QTest::newRow("two orders without --pdf") << QStringList{"a.vxl", "b.vxl"};
+        QTest::newRow("--export-1c without an order") << QStringList{"--export-1c", "out.txt"};
+        QTest::newRow("--check without an order") << QStringList{"--check"};
+        QTest::newRow("--check with --pdf") << QStringList{"--check", "--pdf", "o.pdf", "a.vxl"};
     }
 
     // A message, then the usage line; nothing is written.
@@ -375,6 +378,86 @@ private slots:
         QCOMPARE(run.Out.section(QLatin1Char('\n'), 0, 0), firstLine);
         if (firstLine == TCommandLine::UsageLine())
             QVERIFY(run.Out.contains(QLatin1String("--pdf ")));
+    }
+
+    // Several orders into one exchange file; a file that cannot be read stops it, and nothing is written.
+    void ExportsTo1C()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.vxl"));
+        const QString second = dir.filePath(QStringLiteral("second.vxl"));
+        WriteAll(first, Document(QStringLiteral("1,61"), OrderFields()));
+        QStringList other = OrderFields();
+        other[0] = QStringLiteral("16");
+        WriteAll(second, Document(QStringLiteral("1,61"), other));
+        const QString out = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+        QProcessEnvironment environment = Environment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        const TRun run = Run({QStringLiteral("--export-1c"), out, first, second}, environment);
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.Out, QString());
+        const QString text = TCodePage::Decode(ReadAll(out));
+        QVERIFY(text.startsWith(QStringLiteral("1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n")));
+        QCOMPARE(text.count(QStringLiteral("СекцияДокумент=Платежное поручение\r\n")), 2);
+        QVERIFY(text.contains(QStringLiteral("\r\nНомер=15\r\nДата=20.05.2000\r\nСумма=100.00\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\nНомер=16\r\n")));
+        QVERIFY(text.endsWith(QStringLiteral("КонецДокумента\r\nКонецФайла\r\n")));
+
+        QFile::remove(out);
+        const TRun refused =
+            Run({QStringLiteral("--export-1c"), out, first, dir.filePath(QStringLiteral("none.vxl"))});
+        QCOMPARE(refused.ExitCode, 1);
+        QCOMPARE(refused.ErrLines().size(), 1);
+        QVERIFY2(refused.Err.contains(QStringLiteral("none.vxl: файл не найден")), qPrintable(refused.Err));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // One line per problem on the output stream, exit 1 when there is any; the user's switches count.
+    void ChecksOrders()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.vxl"));
+        const QString bad = dir.filePath(QStringLiteral("bad.vxl"));
+        QStringList fields = OrderFields();
+        fields[4] = QStringLiteral("7707083893");
+        fields[14] = QStringLiteral("7727406020");
+        fields[6] = QStringLiteral("40602810700000000025");
+        fields[8] = QStringLiteral("049805746");
+        fields[9] = QStringLiteral("30101810700000000746");
+        fields[11] = QStringLiteral("044525225");
+        fields[12] = QStringLiteral("30101810400000000225");
+        fields[15] = QStringLiteral("40702810600000000025");
+        fields[21] = QStringLiteral("0");
+        WriteAll(good, Document(QStringLiteral("1,61"), fields));
+        QStringList wrong = fields;
+        wrong[4] = QStringLiteral("7707083894");
+        wrong[21] = QStringLiteral("18810577260848002036");
+        WriteAll(bad, Document(QStringLiteral("1,61"), wrong));
+
+        TRun run = Run({QStringLiteral("--check"), good});
+        QVERIFY2(run.ExitCode == 0 && run.Out.isEmpty(), qPrintable(run.Out + run.Err));
+        run = Run({QStringLiteral("--check"), good, bad});
+        QCOMPARE(run.ExitCode, 1);
+        const QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).startsWith(bad + QStringLiteral(": ИНН плательщика: контрольная цифра")), qPrintable(run.Out));
+        QVERIFY(lines.at(1).startsWith(bad + QStringLiteral(": Код: контрольный разряд УИН")));
+        QCOMPARE(run.Err, QString());
+
+        // The INN switch off (Options menu): only the UIN is left.
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\Checks"), true));
+            registry.WriteInteger(QStringLiteral("INN"), 0);
+        }
+        run = Run({QStringLiteral("--check"), bad});
+        QCOMPARE(run.ExitCode, 1);
+        QCOMPARE(run.Out.count(QLatin1Char('\n')), 1);
+
+        run = Run({QStringLiteral("--check"), dir.filePath(QStringLiteral("none.vxl"))});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY(run.Err.contains(QStringLiteral("файл не найден")));
     }
 
     void NoSessionNeeded_data()

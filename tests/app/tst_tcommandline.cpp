@@ -71,11 +71,48 @@ private slots:
             QVERIFY2(command.Error.contains(error), qPrintable(command.Error));
     }
 
+    void BatchCommands_data()
+    {
+        using A = TCommandLine::TAction;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<TCommandLine::TAction>("action");
+        QTest::addColumn<QString>("exchangeFile");
+        QTest::addColumn<QStringList>("orders");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("export-1c, one") << QStringList{"--export-1c", "out.txt", "a.vxl"} << A::Export1C << "out.txt"
+                                        << QStringList{"a.vxl"} << QString();
+        QTest::newRow("export-1c, several")
+            << QStringList{"--export-1c", "out.txt", "a.vxl", "b.vxl", "Поручение 3.vxl"} << A::Export1C << "out.txt"
+            << QStringList{"a.vxl", "b.vxl", "Поручение 3.vxl"} << QString();
+        QTest::newRow("export-1c without an order")
+            << QStringList{"--export-1c", "out.txt"} << A::Error << "out.txt" << QStringList{} << "--export-1c";
+        QTest::newRow("check") << QStringList{"--check", "a.vxl", "b.vxl"} << A::Check << QString()
+                               << QStringList{"a.vxl", "b.vxl"} << QString();
+        QTest::newRow("check without an order")
+            << QStringList{"--check"} << A::Error << QString() << QStringList{} << "--check";
+        QTest::newRow("check and pdf") << QStringList{"--check", "--pdf", "o.pdf", "a.vxl"} << A::Error << QString()
+                                       << QStringList{} << "вместе";
+    }
+    void BatchCommands()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(TCommandLine::TAction, action);
+        QFETCH(QString, exchangeFile);
+        QFETCH(QStringList, orders);
+        QFETCH(QString, error);
+        const TCommandLine command(QStringList{QStringLiteral("vexilo")} + arguments);
+        QCOMPARE(command.Action, action);
+        QCOMPARE(command.ExchangeFile, exchangeFile);
+        QCOMPARE(command.OrderFiles, orders);
+        QVERIFY2(command.Error.contains(error), qPrintable(command.Error));
+    }
+
     // The usage line and the help name every way to start the program.
     void HelpNamesEveryForm()
     {
         QVERIFY(TCommandLine::HelpText().startsWith(TCommandLine::UsageLine() + QLatin1Char('\n')));
         for (const QString &form : {QStringLiteral("[ПОРУЧЕНИЕ.vxl |"), QStringLiteral("--pdf ФАЙЛ.pdf"),
+                                    QStringLiteral("--export-1c ФАЙЛ.txt"), QStringLiteral("--check ПОРУЧЕНИЕ.vxl"),
                                     QStringLiteral("--help"), QStringLiteral("--version")})
             QVERIFY2(TCommandLine::UsageLine().contains(form), qPrintable(form));
     }

@@ -1,0 +1,106 @@
+// The bank's checks of a whole order, and the exchange file for accounting programs: 10,000 orders written
+// into one file and read back (listed, and every order read), the time per order.
+#include "document/Tclientbankexchange.h"
+#include "document/Tordercheck.h"
+#include "platform/Tregionalsettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TClientBankExchange::TOrder Sample(int number)
+{
+    return {QString::number(number),
+            "05.03.2024",
+            "электронно",
+            "Одна тысяча пятьсот рублей 50 копеек",
+            "7707083893",
+            "1500-50",
+            "40602810700000000025",
+            "ООО \"Ромашка\"",
+            "049805746",
+            "30101810700000000746",
+            "Банк",
+            "004525988",
+            "40102810545370000003",
+            "ГУ Банка России по ЦФО//УФК по г. Москве",
+            "7727406020",
+            "03100643000000018500",
+            "01",
+            "  .  .    ",
+            "",
+            "5",
+            "Казначейство России (ФНС России)",
+            "18810577260848002037",
+            "",
+            "Единый налоговый платеж\r\nбез НДС"};
+}
+
+constexpr int Orders = 10000;
+
+void CheckOrder(benchmark::State &state)
+{
+    TClientBankExchange::TOrder texts = Sample(15);
+    const TBlankFields fields(texts);
+    for (auto _ : state) {
+        const QStringList problems = TOrderCheck(fields, {}).CheckOrder();
+        benchmark::DoNotOptimize(problems);
+    }
+}
+BENCHMARK(CheckOrder);
+
+void Export10000(benchmark::State &state)
+{
+    QList<TClientBankExchange::TOrder> orders;
+    for (int i = 0; i < Orders; ++i)
+        orders.append(Sample(i + 1));
+    const QDateTime created = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        const QByteArray bytes = TClientBankExchange::Write(orders, created);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["per_order_us"] =
+        benchmark::Counter(double(Orders) * state.iterations() / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Export10000)->Unit(benchmark::kMillisecond);
+
+void Import10000(benchmark::State &state)
+{
+    QList<TClientBankExchange::TOrder> orders;
+    for (int i = 0; i < Orders; ++i)
+        orders.append(Sample(i + 1));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(TClientBankExchange::Write(orders, QDateTime::currentDateTime()));
+    file.close();
+    for (auto _ : state) {
+        TClientBankExchange exchange(path);
+        if (!exchange.Scan())
+            state.SkipWithError("not read");
+        for (int i = 0; i < exchange.Orders().size(); ++i)
+            benchmark::DoNotOptimize(exchange.ReadOrder(i));
+    }
+    state.counters["per_order_us"] =
+        benchmark::Counter(double(Orders) * state.iterations() / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Import10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    TRegionalSettings::Instance().SetDecimalSeparator(QLatin1Char(','));
+    TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('.'));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
