@@ -82,7 +82,7 @@ QStringList GoodOrder()
             "40602810700000000025",
             "ООО \"Ромашка\"",
             "049805746",
-            "30101810700000000746",
+            "30101810800000000746",
             "Банк",
             "004525988",
             "40102810545370000003",
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(boxes.first().Text, QStringLiteral("Сч. № банка плательщика: контрольный ключ счета не сходится "
                                                     "с БИК 049805746 (БИК банка плательщика)."));
         start.Dialogs.Clear();
-        start.TypeAndLeave(start.Form().Edit10, QStringLiteral("30101810700000000746"));
+        start.TypeAndLeave(start.Form().Edit10, QStringLiteral("30101810800000000746"));
         QVERIFY(start.Dialogs.MessageBoxes().isEmpty());
         start.TypeAndLeave(start.Form().Edit7, QStringLiteral("40602810000000000025"));
         QCOMPARE(start.Dialogs.MessageBoxes().size(), 1);
@@ -214,6 +214,7 @@ private slots:
         bad[21] = "123";
         bad[5] = "0-0";
         start.Fill(bad);
+        const QStringList filled = start.Texts();
         start.Dialogs.Clear();
         start.Form().MenuItemCheckOrder->trigger();
         const QString text = start.Dialogs.MessageBoxes().value(0).Text;
@@ -222,7 +223,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Сумма: сумма должна быть больше нуля.")));
         QVERIFY(text.contains(QStringLiteral("с БИК 049805746 (БИК банка плательщика)")));
         QVERIFY(text.contains(QStringLiteral("Код: УИН состоит из 20 или 25 цифр")));
-        QCOMPARE(start.Texts(), bad); // checking changes nothing
+        QCOMPARE(start.Texts(), filled); // checking changes nothing
     }
 
     // Each switch stops its check at once and is kept under its own key; the other keys are untouched.

@@ -424,7 +424,7 @@ private slots:
         fields[14] = QStringLiteral("7727406020");
         fields[6] = QStringLiteral("40602810700000000025");
         fields[8] = QStringLiteral("049805746");
-        fields[9] = QStringLiteral("30101810700000000746");
+        fields[9] = QStringLiteral("30101810800000000746");
         fields[11] = QStringLiteral("044525225");
         fields[12] = QStringLiteral("30101810400000000225");
         fields[15] = QStringLiteral("40702810600000000025");
