@@ -3,6 +3,7 @@
 #include "document/Tclientbankexchange.h"
 #include "document/Tordercheck.h"
 #include "platform/Tregionalsettings.h"
+#include "tests/support/Sampleorder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,30 +14,9 @@ namespace {
 
 TClientBankExchange::TOrder Sample(int number)
 {
-    return {QString::number(number),
-            "05.03.2024",
-            "электронно",
-            "Одна тысяча пятьсот рублей 50 копеек",
-            "7707083893",
-            "1500-50",
-            "40602810700000000025",
-            "ООО \"Ромашка\"",
-            "049805746",
-            "30101810800000000746",
-            "Банк",
-            "004525988",
-            "40102810545370000003",
-            "ГУ Банка России по ЦФО//УФК по г. Москве",
-            "7727406020",
-            "03100643000000018500",
-            "01",
-            "  .  .    ",
-            "",
-            "5",
-            "Казначейство России (ФНС России)",
-            "18810577260848002037",
-            "",
-            "Единый налоговый платеж\r\nбез НДС"};
+    TClientBankExchange::TOrder order = SampleTaxOrder();
+    order[0] = QString::number(number);
+    return order;
 }
 
 constexpr int Orders = 10000;

@@ -139,6 +139,10 @@ QStringList TOrderCheck::OwnProblems(int index) const
 
 QStringList TOrderCheck::CheckField(int index) const
 {
+    // A new order's amount is "0-0": tabbing through an empty order warns of nothing. The order's check
+    // still finds an amount left at zero.
+    if (index == Amount && FFields.GetFieldText(index) == QLatin1String("0-0"))
+        return {};
     QStringList problems = OwnProblems(index);
     if (index == PayerBik || index == PayeeBik) {
         // A BIK that is not one cannot check a key; a good one checks the accounts typed before it.

@@ -947,12 +947,16 @@ void TestBlankMain::checkOnLeaving_data()
     row("Edit13: check off", "Edit13", d21, {"MenuItemInputControlKSchet"}, false, QString());
     row("Edit9: 8 digits", "Edit9", QStringLiteral("12345678"), none, true, NineDigits);
     row("Edit9: letter among 9", "Edit9", QStringLiteral("1234a6789"), none, false, NineDigits);
-    row("Edit9: 9 digits", "Edit9", QStringLiteral("123456789"), none, true, QString());
+    row("Edit9: 9 digits", "Edit9", QStringLiteral("044525225"), none, true, QString());
     row("Edit9: empty", "Edit9", QString(), none, false, QString());
-    row("Edit9: check off", "Edit9", QStringLiteral("12345678"), {"MenuItemInputControlBIK"}, true,
-        QString());
+    // The bank's check of a BIK's shape is a check of its own (Проверки банка).
+    row("Edit9: check off", "Edit9", QStringLiteral("12345678"), {"MenuItemInputControlBIK", "MenuItemBankCheckBIK"},
+        true, QString());
     row("Edit12: 10 digits", "Edit12", QStringLiteral("1234567890"), none, false, NineDigits);
-    row("Edit12: check off", "Edit12", QStringLiteral("1"), {"MenuItemInputControlBIK"}, false, QString());
+    row("Edit12: check off", "Edit12", QStringLiteral("1"), {"MenuItemInputControlBIK", "MenuItemBankCheckBIK"}, false,
+        QString());
+    row("Edit12: length check off", "Edit12", QStringLiteral("1"), {"MenuItemInputControlBIK"}, false,
+        QStringLiteral("БИК банка получателя: БИК состоит из девяти цифр."));
     row("Edit1: letter", "Edit1", QStringLiteral("12a"), none, true, OnlyDigits);
     row("Edit1: every check off", "Edit1", QStringLiteral("1 2"), allChecks, false, OnlyDigits);
     row("Edit1: many digits", "Edit1", QStringLiteral("1234567890123456789012345"), none, true, QString());
@@ -961,9 +965,10 @@ void TestBlankMain::checkOnLeaving_data()
     row("Edit20: every check off", "Edit20", QStringLiteral("-1"), allChecks, false, OnlyDigits);
     row("Edit20: digits", "Edit20", QStringLiteral("3"), none, false, QString());
     row("Edit20: empty", "Edit20", QString(), none, true, QString());
-    // Counted, never checked.
-    row("Edit5: letters", "Edit5", QStringLiteral("ИНН"), none, true, QString());
-    row("Edit15: letters", "Edit15", QStringLiteral("ИНН"), none, false, QString());
+    // Counted; checked by the bank's INN check alone.
+    row("Edit5: letters, INN check off", "Edit5", QStringLiteral("ИНН"), {"MenuItemBankCheckINN"}, true, QString());
+    row("Edit15: letters", "Edit15", QStringLiteral("ИНН"), none, false,
+        QStringLiteral("ИНН получателя: ИНН состоит из 10 цифр (организация) или из 12 цифр (физическое лицо)."));
 }
 
 void TestBlankMain::checkOnLeaving()
@@ -1009,6 +1014,8 @@ void TestBlankMain::checkMarkReadWhenLeaving()
     TStart start;
     QVERIFY(start.Show());
     QAction *check = start.Item(QStringLiteral("MenuItemInputControlBIK"));
+    // The bank's own BIK check would speak when the length check is off.
+    start.Item(QStringLiteral("MenuItemBankCheckBIK"))->trigger();
     QLineEdit *bik = start.Form().Edit12;
     QVERIFY(start.Enter(bik));
     Type(bik, QStringLiteral("123"));

@@ -9,6 +9,7 @@
 #include "platform/Tregistry.h"
 #include "platform/Tscripteddialogs.h"
 #include "settings/Tcheckoptions.h"
+#include "tests/support/Sampleorder.h"
 #include "tests/support/Testfiles.h"
 #include "ui_Blank_main.h"
 
@@ -73,30 +74,7 @@ struct TStart
 
 QStringList GoodOrder()
 {
-    return {"15",
-            "05.03.2024",
-            "электронно",
-            "Одна тысяча пятьсот рублей 50 копеек",
-            "7707083893",
-            "1500-50",
-            "40602810700000000025",
-            "ООО \"Ромашка\"",
-            "049805746",
-            "30101810800000000746",
-            "Банк",
-            "004525988",
-            "40102810545370000003",
-            "ГУ Банка России по ЦФО//УФК по г. Москве",
-            "7727406020",
-            "03100643000000018500",
-            "01",
-            "  .  .    ",
-            "",
-            "5",
-            "Казначейство России (ФНС России)",
-            "18810577260848002037",
-            "",
-            "Единый налоговый платеж\r\nбез НДС"};
+    return SampleTaxOrderList();
 }
 
 } // namespace

@@ -2,37 +2,18 @@
 // off on its own; the checks that leaving a field runs.
 #include "document/Tordercheck.h"
 #include "platform/Tregionalsettings.h"
+#include "tests/support/Sampleorder.h"
 
 #include <QtTest>
 
 namespace {
 
+// The sample with one key that fails: the payer bank's corr. account is another bank's.
 std::array<QString, TBlankFields::FieldCount> GoodOrder()
 {
-    return {"15",
-            "05.03.2024",
-            "электронно",
-            "Одна тысяча пятьсот рублей 50 копеек",
-            "7707083893",
-            "1500-50",
-            "40602810700000000025",
-            "ООО Ромашка",
-            "049805746",
-            "30101810400000000225",
-            "Банк",
-            "004525988",
-            "40102810545370000003",
-            "УФК",
-            "7727406020",
-            "03100643000000018500",
-            "01",
-            "  .  .    ",
-            "",
-            "5",
-            "Казначейство России (ФНС России)",
-            "18810577260848002037",
-            "",
-            "Налог"};
+    std::array<QString, TBlankFields::FieldCount> order = SampleTaxOrder();
+    order[9] = QStringLiteral("30101810400000000225");
+    return order;
 }
 
 } // namespace
