@@ -2,8 +2,8 @@
 
 #include "app/Aboutformunit.h"
 #include "app/Tostrelerror.h"
-#include "document/Tfields.h"
 #include "document/Tclientbankexchange.h"
+#include "document/Tfields.h"
 #include "document/Treadwritefields.h"
 #include "input/Autosum.h"
 #include "input/Inputfilters.h"
@@ -695,7 +695,8 @@ void TFormVexilo::WireBankChecks()
     ui->MenuItemBankChecks->menuAction()->setStatusTip(
         QStringLiteral("Проверки счетов, БИК, ИНН, УИН и суммы, которые делает банк"));
 
-    Guarded("WireBankChecks", [this] { CheckOptions = std::make_unique<TCheckOptions>(TCheckOptions::ChecksKey()); });
+    Guarded("WireBankChecks",
+            [this] { CheckOptions = std::make_unique<TCheckOptions>(TCheckOptions::ChecksKey()); });
     // Switches that could not be loaded are on, and are not stored over the user's own.
     if (!CheckOptions)
         CheckOptions = std::make_unique<TCheckOptions>();
@@ -744,9 +745,12 @@ void TFormVexilo::BankCheckExit(QWidget *field)
             QAction *Switch;
             int Length;
         } lengths[] = {
-            {ui->Edit7, ui->MenuItemInputControlRSchet, 20}, {ui->Edit16, ui->MenuItemInputControlRSchet, 20},
-            {ui->Edit10, ui->MenuItemInputControlKSchet, 20}, {ui->Edit13, ui->MenuItemInputControlKSchet, 20},
-            {ui->Edit9, ui->MenuItemInputControlBIK, 9},      {ui->Edit12, ui->MenuItemInputControlBIK, 9},
+            {ui->Edit7, ui->MenuItemInputControlRSchet, 20},
+            {ui->Edit16, ui->MenuItemInputControlRSchet, 20},
+            {ui->Edit10, ui->MenuItemInputControlKSchet, 20},
+            {ui->Edit13, ui->MenuItemInputControlKSchet, 20},
+            {ui->Edit9, ui->MenuItemInputControlBIK, 9},
+            {ui->Edit12, ui->MenuItemInputControlBIK, 9},
         };
         for (const auto &length : lengths) {
             if (length.Field == field && length.Switch->isChecked() &&
@@ -771,9 +775,11 @@ void TFormVexilo::MenuItemCheckOrderClick()
                                             caption, TMsgIcon::Information, TMsgButton::Ok);
             return;
         }
-        TDialogs::Instance().MessageBox(
-            this, QStringLiteral("Найдено ошибок: %1.\n\n%2").arg(problems.size()).arg(problems.join(QLatin1Char('\n'))),
-            caption, TMsgIcon::Error, TMsgButton::Ok);
+        TDialogs::Instance().MessageBox(this,
+                                        QStringLiteral("Найдено ошибок: %1.\n\n%2")
+                                            .arg(problems.size())
+                                            .arg(problems.join(QLatin1Char('\n'))),
+                                        caption, TMsgIcon::Error, TMsgButton::Ok);
     });
 }
 
@@ -799,7 +805,8 @@ void TFormVexilo::MenuItemExport1CClick()
                                             ExchangeCaption, TMsgIcon::Error, TMsgButton::Ok);
             return;
         }
-        const QString start = FExchangeFileName.isEmpty() ? QStringLiteral("1c_to_kl.txt") : FExchangeFileName;
+        const QString start =
+            FExchangeFileName.isEmpty() ? QStringLiteral("1c_to_kl.txt") : FExchangeFileName;
         const std::optional<QString> chosen = TDialogs::Instance().SaveFileName(
             this, QStringLiteral("Экспорт в 1С"), start, ExchangeFilter, QStringLiteral("txt"));
         if (!chosen)
@@ -810,10 +817,11 @@ void TFormVexilo::MenuItemExport1CClick()
         FExchangeFileName = path;
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            TDialogs::Instance().MessageBox(
-                this,
-                QStringLiteral("Файл %1 не записан: %2").arg(QDir::toNativeSeparators(path), file.errorString()),
-                QStringLiteral("Vexilo - Ошибка записи файла!"), TMsgIcon::Error, TMsgButton::Ok);
+            TDialogs::Instance().MessageBox(this,
+                                            QStringLiteral("Файл %1 не записан: %2")
+                                                .arg(QDir::toNativeSeparators(path), file.errorString()),
+                                            QStringLiteral("Vexilo - Ошибка записи файла!"), TMsgIcon::Error,
+                                            TMsgButton::Ok);
     });
 }
 
@@ -840,10 +848,9 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
     TClientBankExchange file(path);
     if (!file.Scan())
         return refuse(file.Error());
-    const QString skipped =
-        file.Skipped() > 0
-            ? QStringLiteral("Документов другого вида пропущено: %1.").arg(file.Skipped())
-            : QString();
+    const QString skipped = file.Skipped() > 0
+                                ? QStringLiteral("Документов другого вида пропущено: %1.").arg(file.Skipped())
+                                : QString();
     if (file.Orders().isEmpty())
         return refuse(QStringLiteral("В файле нет платежных поручений. ") + skipped);
     int index = 0;
@@ -857,7 +864,8 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
             (QStringLiteral("Платежных поручений в файле: %1. Выберите поручение для бланка.")
                  .arg(file.Orders().size()) +
              (skipped.isEmpty() ? QString() : QLatin1Char(' ') + skipped)),
-            {QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("Получатель"), QStringLiteral("Сумма")},
+            {QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("Получатель"),
+             QStringLiteral("Сумма")},
             rows);
         if (!row || *row < 0 || *row >= file.Orders().size())
             return false;
@@ -874,6 +882,7 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
         fields.SetFieldText(i, order[i]);
     SetFileName(Untitled);
     if (file.Orders().size() == 1 && !skipped.isEmpty())
-        TDialogs::Instance().MessageBox(this, skipped, ExchangeCaption, TMsgIcon::Information, TMsgButton::Ok);
+        TDialogs::Instance().MessageBox(this, skipped, ExchangeCaption, TMsgIcon::Information,
+                                        TMsgButton::Ok);
     return true;
 }

@@ -78,8 +78,8 @@ QString TBatchExport::ReadOrder(const QString &orderFile, std::array<QString, 24
     TReadWriteFields reader(texts, orderFile);
     const bool opened = reader.ReadFields();
     if (!opened || !dialogs.Error.isEmpty())
-        return QStringLiteral("%1: %2").arg(orderName, dialogs.Error.isEmpty() ? QStringLiteral("документ не прочитан")
-                                                                                : dialogs.Error);
+        return QStringLiteral("%1: %2").arg(
+            orderName, dialogs.Error.isEmpty() ? QStringLiteral("документ не прочитан") : dialogs.Error);
     return QString();
 }
 

@@ -38,7 +38,8 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         ExchangeFile = parser.value(export1c);
         if (files.isEmpty() || ExchangeFile.isEmpty()) {
             Action = TAction::Error;
-            Error = QStringLiteral("для --export-1c нужны имя файла обмена и хотя бы одно платежное поручение");
+            Error =
+                QStringLiteral("для --export-1c нужны имя файла обмена и хотя бы одно платежное поручение");
             return;
         }
         OrderFiles = files;

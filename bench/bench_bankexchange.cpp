@@ -42,9 +42,8 @@ void Export10000(benchmark::State &state)
         const QByteArray bytes = TClientBankExchange::Write(orders, created);
         benchmark::DoNotOptimize(bytes);
     }
-    state.counters["per_order_us"] =
-        benchmark::Counter(double(Orders) * state.iterations() / 1e6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_order_us"] = benchmark::Counter(
+        double(Orders) * state.iterations() / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Export10000)->Unit(benchmark::kMillisecond);
 
@@ -66,9 +65,8 @@ void Import10000(benchmark::State &state)
         for (int i = 0; i < exchange.Orders().size(); ++i)
             benchmark::DoNotOptimize(exchange.ReadOrder(i));
     }
-    state.counters["per_order_us"] =
-        benchmark::Counter(double(Orders) * state.iterations() / 1e6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_order_us"] = benchmark::Counter(
+        double(Orders) * state.iterations() / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Import10000)->Unit(benchmark::kMillisecond);
 

@@ -41,12 +41,12 @@ struct TKey
     const char16_t *Key;
 };
 constexpr TKey SingleKeys[] = {
-    {4, u"ПлательщикИНН"},      {7, u"Плательщик1"},        {6, u"ПлательщикРасчСчет"},
-    {10, u"ПлательщикБанк1"},   {8, u"ПлательщикБИК"},      {9, u"ПлательщикКорсчет"},
-    {15, u"ПолучательСчет"},    {20, u"Получатель"},        {14, u"ПолучательИНН"},
-    {20, u"Получатель1"},       {15, u"ПолучательРасчСчет"}, {13, u"ПолучательБанк1"},
-    {11, u"ПолучательБИК"},     {12, u"ПолучательКорсчет"}, {2, u"ВидПлатежа"},
-    {16, u"ВидОплаты"},         {18, u"КодНазПлатежа"},     {21, u"Код"},
+    {4, u"ПлательщикИНН"},    {7, u"Плательщик1"},         {6, u"ПлательщикРасчСчет"},
+    {10, u"ПлательщикБанк1"}, {8, u"ПлательщикБИК"},       {9, u"ПлательщикКорсчет"},
+    {15, u"ПолучательСчет"},  {20, u"Получатель"},         {14, u"ПолучательИНН"},
+    {20, u"Получатель1"},     {15, u"ПолучательРасчСчет"}, {13, u"ПолучательБанк1"},
+    {11, u"ПолучательБИК"},   {12, u"ПолучательКорсчет"},  {2, u"ВидПлатежа"},
+    {16, u"ВидОплаты"},       {18, u"КодНазПлатежа"},      {21, u"Код"},
 };
 
 QString Key(const char16_t *key)
@@ -183,7 +183,8 @@ QByteArray TClientBankExchange::Write(const QList<TOrder> &orders, const QDateTi
     QDate last;
     QStringList accounts;
     for (const TOrder &order : orders) {
-        const QDate date = QDate::fromString(ExchangeDate(order[TBlankFields::DateField]), QStringLiteral("dd.MM.yyyy"));
+        const QDate date =
+            QDate::fromString(ExchangeDate(order[TBlankFields::DateField]), QStringLiteral("dd.MM.yyyy"));
         if (date.isValid()) {
             first = first.isValid() ? std::min(first, date) : date;
             last = last.isValid() ? std::max(last, date) : date;
@@ -198,7 +199,8 @@ QByteArray TClientBankExchange::Write(const QList<TOrder> &orders, const QDateTi
     lines.append(Signature);
     add(QStringLiteral("ВерсияФормата"), QStringLiteral("1.03"));
     add(EncodingKey, QStringLiteral("Windows"));
-    add(QStringLiteral("Отправитель"), TProductInfo::Title() + QLatin1Char(' ') + QString::number(TProductInfo::Version));
+    add(QStringLiteral("Отправитель"),
+        TProductInfo::Title() + QLatin1Char(' ') + QString::number(TProductInfo::Version));
     add(QStringLiteral("ДатаСоздания"), created.date().toString(QStringLiteral("dd.MM.yyyy")));
     add(QStringLiteral("ВремяСоздания"), created.time().toString(QStringLiteral("HH:mm:ss")));
     add(QStringLiteral("ДатаНачала"), first.toString(QStringLiteral("dd.MM.yyyy")));
@@ -290,8 +292,9 @@ bool TClientBankExchange::Scan()
             if (key == EncodingKey) {
                 const QString value = text.section(QLatin1Char('='), 1).trimmed();
                 encoding = candidate == TEncoding::Utf8 ? TEncoding::Utf8
-                           : value.compare(QLatin1String("DOS"), Qt::CaseInsensitive) == 0 ? TEncoding::Dos
-                                                                                           : TEncoding::Windows;
+                           : value.compare(QLatin1String("DOS"), Qt::CaseInsensitive) == 0
+                               ? TEncoding::Dos
+                               : TEncoding::Windows;
                 decided = true;
                 break;
             }
@@ -302,7 +305,7 @@ bool TClientBankExchange::Scan()
             }
         }
     }
-    FEncoding = encoding == TEncoding::Utf8 ? QStringLiteral("UTF-8")
+    FEncoding = encoding == TEncoding::Utf8  ? QStringLiteral("UTF-8")
                 : encoding == TEncoding::Dos ? QStringLiteral("DOS")
                                              : QStringLiteral("Windows");
 
@@ -350,9 +353,10 @@ bool TClientBankExchange::Scan()
         }
         if (key == SectionDocument || key == SectionAccount) {
             if (inDocument || inAccount) {
-                FError = QStringLiteral("Файл поврежден: раздел, начатый в строке %1, не закончен до строки %2.")
-                             .arg(documentLine)
-                             .arg(reader.Number);
+                FError =
+                    QStringLiteral("Файл поврежден: раздел, начатый в строке %1, не закончен до строки %2.")
+                        .arg(documentLine)
+                        .arg(reader.Number);
                 return false;
             }
             documentLine = reader.Number;
@@ -375,7 +379,8 @@ bool TClientBankExchange::Scan()
             entry.Date = value;
         else if (key == QStringLiteral("Сумма"))
             entry.Amount = value;
-        else if (key == QStringLiteral("Получатель1") || (key == QStringLiteral("Получатель") && entry.Payee.isEmpty()))
+        else if (key == QStringLiteral("Получатель1") ||
+                 (key == QStringLiteral("Получатель") && entry.Payee.isEmpty()))
             entry.Payee = value;
     }
     if (!reader.Error.isEmpty()) {
@@ -384,11 +389,12 @@ bool TClientBankExchange::Scan()
         return false;
     }
     if (!ended) {
-        FError = inDocument || inAccount
-                     ? QStringLiteral("Файл обрывается: раздел, начатый в строке %1, не закончен, и нет строки "
-                                      "«КонецФайла».")
-                           .arg(documentLine)
-                     : QStringLiteral("Файл обрывается: нет строки «КонецФайла».");
+        FError =
+            inDocument || inAccount
+                ? QStringLiteral("Файл обрывается: раздел, начатый в строке %1, не закончен, и нет строки "
+                                 "«КонецФайла».")
+                      .arg(documentLine)
+                : QStringLiteral("Файл обрывается: нет строки «КонецФайла».");
         FOrders.clear();
         return false;
     }
@@ -498,9 +504,10 @@ TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index) const
     for (const QString &text : order) {
         const qsizetype bad = TCodePage::FirstUnencodable(text);
         if (bad >= 0)
-            throw Exception(QStringLiteral("В платежном поручении № %1 есть символ «%2», которого нет в кодировке "
-                                           "Windows-1251: поручение не загружено.")
-                                .arg(order[0], text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1)));
+            throw Exception(
+                QStringLiteral("В платежном поручении № %1 есть символ «%2», которого нет в кодировке "
+                               "Windows-1251: поручение не загружено.")
+                    .arg(order[0], text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1)));
     }
     return order;
 }

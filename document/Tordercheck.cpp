@@ -53,8 +53,8 @@ TOrderCheck::TOrderCheck(const TBlankFields &fields, const TSwitches &switches)
 
 const QList<int> &TOrderCheck::CheckedFields()
 {
-    static const QList<int> fields{PayerInn, Amount,     PayerAccount, PayerBik, PayerCorrAccount,
-                                   PayeeBik, PayeeCorrAccount, PayeeInn, PayeeAccount, Code};
+    static const QList<int> fields{PayerInn, Amount,           PayerAccount, PayerBik,     PayerCorrAccount,
+                                   PayeeBik, PayeeCorrAccount, PayeeInn,     PayeeAccount, Code};
     return fields;
 }
 
@@ -105,7 +105,8 @@ QStringList TOrderCheck::KeyProblems(int accountIndex) const
     if (reason.isEmpty())
         return {};
     // The message says which BIK the key was checked against, and whose it is.
-    return {Problem(account->Account, reason + QStringLiteral(" (") + FieldName(account->Bik) + QLatin1Char(')'))};
+    return {Problem(account->Account,
+                    reason + QStringLiteral(" (") + FieldName(account->Bik) + QLatin1Char(')'))};
 }
 
 QStringList TOrderCheck::OwnProblems(int index) const
@@ -180,7 +181,8 @@ QStringList TOrderCheck::CheckOrder() const
         for (const TLength &length : lengths) {
             if (length.Index != index || (length.Switch && !(FSwitches.*length.Switch)))
                 continue;
-            if (const auto message = CheckDigitText(FFields.GetFieldText(index), length.Length, length.Length)) {
+            if (const auto message =
+                    CheckDigitText(FFields.GetFieldText(index), length.Length, length.Length)) {
                 problems += FieldName(index) + QStringLiteral(": ") + *message;
                 lengthWrong = true;
             }

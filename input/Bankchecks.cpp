@@ -18,8 +18,8 @@
 //   without an INN: Minfin order of 12 November 2013 No. 107н.
 // - UIN: Minfin order No. 107н (the identifier in field 22 "Код", "0" when there is none), its check digit as
 //   the treasury's GIS GMP order (Казначейство России 30.11.2012 No. 19н) computes it, the method of the
-//   all-Russian classifiers' check numbers: weights 1 to 10 repeated, sum mod 11; a remainder of 10 is computed
-//   again with the weights shifted by two (3, 4, ...), and a second 10 gives 0.
+//   all-Russian classifiers' check numbers: weights 1 to 10 repeated, sum mod 11; a remainder of 10 is
+//   computed again with the weights shifted by two (3, 4, ...), and a second 10 gives 0.
 
 namespace {
 
@@ -163,7 +163,8 @@ std::optional<qint64> AmountInKopecks(const QString &amount)
     }
     const QString rubles = at < 0 ? amount : amount.left(at);
     const QString kopecks = at < 0 ? QString() : amount.mid(at + 1);
-    if ((rubles.isEmpty() && kopecks.isEmpty()) || !AllDigits(rubles) || !AllDigits(kopecks) || kopecks.size() > 2)
+    if ((rubles.isEmpty() && kopecks.isEmpty()) || !AllDigits(rubles) || !AllDigits(kopecks) ||
+        kopecks.size() > 2)
         return std::nullopt;
     // The amount in words goes up to 10^15 rubles; so does an amount here.
     qsizetype first = 0;
@@ -172,7 +173,8 @@ std::optional<qint64> AmountInKopecks(const QString &amount)
     if (rubles.size() - first > 15)
         return std::nullopt;
     const qint64 whole = rubles.isEmpty() ? 0 : rubles.toLongLong();
-    const qint64 part = kopecks.isEmpty() ? 0 : (kopecks.size() == 1 ? Digit(kopecks.at(0)) * 10 : kopecks.toInt());
+    const qint64 part =
+        kopecks.isEmpty() ? 0 : (kopecks.size() == 1 ? Digit(kopecks.at(0)) * 10 : kopecks.toInt());
     return whole * 100 + part;
 }
 

@@ -31,9 +31,9 @@ struct TDialogCall
     QFont Font;   // the font the font dialog started from
     QColor Color; // and its colour
     QUrl Url;
-    QString Prompt;           // chooser: the line above the table
-    QStringList Columns;      // its headings
-    QList<QStringList> Rows;  // and its rows
+    QString Prompt;          // chooser: the line above the table
+    QStringList Columns;     // its headings
+    QList<QStringList> Rows; // and its rows
 };
 
 // The dialogs seam for tests: answers from a script, records every call, never blocks.

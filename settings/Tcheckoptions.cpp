@@ -11,8 +11,10 @@ constexpr struct
     const char *Name;
     bool TCheckOptions::*Member;
 } FlagValues[] = {
-    {"AccountKey", &TCheckOptions::AccountKey}, {"INN", &TCheckOptions::Inn},
-    {"BIK", &TCheckOptions::Bik},               {"UIN", &TCheckOptions::Uin},
+    {"AccountKey", &TCheckOptions::AccountKey},
+    {"INN", &TCheckOptions::Inn},
+    {"BIK", &TCheckOptions::Bik},
+    {"UIN", &TCheckOptions::Uin},
     {"Amount", &TCheckOptions::Amount},
 };
 

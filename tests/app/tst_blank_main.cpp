@@ -950,11 +950,11 @@ void TestBlankMain::checkOnLeaving_data()
     row("Edit9: 9 digits", "Edit9", QStringLiteral("044525225"), none, true, QString());
     row("Edit9: empty", "Edit9", QString(), none, false, QString());
     // The bank's check of a BIK's shape is a check of its own (Проверки банка).
-    row("Edit9: check off", "Edit9", QStringLiteral("12345678"), {"MenuItemInputControlBIK", "MenuItemBankCheckBIK"},
-        true, QString());
+    row("Edit9: check off", "Edit9", QStringLiteral("12345678"),
+        {"MenuItemInputControlBIK", "MenuItemBankCheckBIK"}, true, QString());
     row("Edit12: 10 digits", "Edit12", QStringLiteral("1234567890"), none, false, NineDigits);
-    row("Edit12: check off", "Edit12", QStringLiteral("1"), {"MenuItemInputControlBIK", "MenuItemBankCheckBIK"}, false,
-        QString());
+    row("Edit12: check off", "Edit12", QStringLiteral("1"),
+        {"MenuItemInputControlBIK", "MenuItemBankCheckBIK"}, false, QString());
     row("Edit12: length check off", "Edit12", QStringLiteral("1"), {"MenuItemInputControlBIK"}, false,
         QStringLiteral("БИК банка получателя: БИК состоит из девяти цифр."));
     row("Edit1: letter", "Edit1", QStringLiteral("12a"), none, true, OnlyDigits);
@@ -966,9 +966,11 @@ void TestBlankMain::checkOnLeaving_data()
     row("Edit20: digits", "Edit20", QStringLiteral("3"), none, false, QString());
     row("Edit20: empty", "Edit20", QString(), none, true, QString());
     // Counted; checked by the bank's INN check alone.
-    row("Edit5: letters, INN check off", "Edit5", QStringLiteral("ИНН"), {"MenuItemBankCheckINN"}, true, QString());
+    row("Edit5: letters, INN check off", "Edit5", QStringLiteral("ИНН"), {"MenuItemBankCheckINN"}, true,
+        QString());
     row("Edit15: letters", "Edit15", QStringLiteral("ИНН"), none, false,
-        QStringLiteral("ИНН получателя: ИНН состоит из 10 цифр (организация) или из 12 цифр (физическое лицо)."));
+        QStringLiteral(
+            "ИНН получателя: ИНН состоит из 10 цифр (организация) или из 12 цифр (физическое лицо)."));
 }
 
 void TestBlankMain::checkOnLeaving()

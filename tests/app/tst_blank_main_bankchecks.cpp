@@ -105,15 +105,23 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("payer INN") << "Edit5" << "7707083894" << "ИНН плательщика: контрольная цифра ИНН не сходится.";
-        QTest::newRow("payee INN 12") << "Edit15" << "500100732258"
+        QTest::newRow("payer INN") << "Edit5"
+                                   << "7707083894"
+                                   << "ИНН плательщика: контрольная цифра ИНН не сходится.";
+        QTest::newRow("payee INN 12") << "Edit15"
+                                      << "500100732258"
                                       << "ИНН получателя: контрольные цифры ИНН не сходятся.";
-        QTest::newRow("amount") << "Edit6" << "1500-505" << "Сумма: после рублей не больше двух цифр копеек.";
-        QTest::newRow("code") << "Edit22" << "18810577260848002036"
+        QTest::newRow("amount") << "Edit6"
+                                << "1500-505"
+                                << "Сумма: после рублей не больше двух цифр копеек.";
+        QTest::newRow("code") << "Edit22"
+                              << "18810577260848002036"
                               << "Код: контрольный разряд УИН не сходится.";
-        QTest::newRow("BIK shape") << "Edit12" << "144525225"
-                                   << "БИК банка получателя: БИК банка начинается с «04», БИК органа Федерального "
-                                      "казначейства - с «01» или «00».";
+        QTest::newRow("BIK shape")
+            << "Edit12"
+            << "144525225"
+            << "БИК банка получателя: БИК банка начинается с «04», БИК органа Федерального "
+               "казначейства - с «01» или «00».";
     }
     void warningOnLeaving()
     {
@@ -146,8 +154,9 @@ private slots:
         start.TypeAndLeave(start.Form().Edit9, QStringLiteral("049805746"));
         const QList<TDialogCall> boxes = start.Dialogs.MessageBoxes();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().Text, QStringLiteral("Сч. № банка плательщика: контрольный ключ счета не сходится "
-                                                    "с БИК 049805746 (БИК банка плательщика)."));
+        QCOMPARE(boxes.first().Text,
+                 QStringLiteral("Сч. № банка плательщика: контрольный ключ счета не сходится "
+                                "с БИК 049805746 (БИК банка плательщика)."));
         start.Dialogs.Clear();
         start.TypeAndLeave(start.Form().Edit10, QStringLiteral("30101810800000000746"));
         QVERIFY(start.Dialogs.MessageBoxes().isEmpty());
@@ -165,7 +174,8 @@ private slots:
         start.Dialogs.Clear();
         start.TypeAndLeave(start.Form().Edit7, QStringLiteral("4060281070000000002"));
         QCOMPARE(start.Dialogs.MessageBoxes().size(), 1);
-        QCOMPARE(start.Dialogs.MessageBoxes().first().Text, QStringLiteral("Поле должно состоять из двадцати цифр."));
+        QCOMPARE(start.Dialogs.MessageBoxes().first().Text,
+                 QStringLiteral("Поле должно состоять из двадцати цифр."));
         start.Form().MenuItemInputControlRSchet->trigger();
         start.Dialogs.Clear();
         start.TypeAndLeave(start.Form().Edit7, QStringLiteral("4060281070000000002"));
@@ -182,7 +192,8 @@ private slots:
         start.Dialogs.Clear();
         QTest::keyClick(start.Window.get(), Qt::Key_F9);
         QCOMPARE(start.Dialogs.MessageBoxes().size(), 1);
-        QCOMPARE(start.Dialogs.MessageBoxes().first().Text, QStringLiteral("Ошибок в платежном поручении не найдено."));
+        QCOMPARE(start.Dialogs.MessageBoxes().first().Text,
+                 QStringLiteral("Ошибок в платежном поручении не найдено."));
         QCOMPARE(start.Dialogs.MessageBoxes().first().Caption, CheckCaption);
         QCOMPARE(start.Dialogs.MessageBoxes().first().Icon, TMsgIcon::Information);
 
@@ -273,9 +284,10 @@ private slots:
         second[3] = QStringLiteral("Семь рублей 00 копеек");
         QByteArray bytes = TClientBankExchange::Write({first, second}, QDateTime::currentDateTime());
         // A foreign document between them is skipped and counted.
-        bytes.replace(TCodePage::Encode(QStringLiteral("КонецДокумента\r\n")),
-                      TCodePage::Encode(QStringLiteral("КонецДокумента\r\nСекцияДокумент=Платежное требование\r\n"
-                                                       "Номер=99\r\nКонецДокумента\r\n")));
+        bytes.replace(
+            TCodePage::Encode(QStringLiteral("КонецДокумента\r\n")),
+            TCodePage::Encode(QStringLiteral("КонецДокумента\r\nСекцияДокумент=Платежное требование\r\n"
+                                             "Номер=99\r\nКонецДокумента\r\n")));
         WriteAll(path, bytes);
 
         TStart start;
@@ -307,12 +319,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QByteArray() << "Файл пуст.";
         QTest::newRow("a document file") << QByteArray("[ID]\r\nID=Vexilo\r\n") << "не в формате обмена";
-        QTest::newRow("cut off") << TCodePage::Encode(QStringLiteral("1CClientBankExchange\r\nКодировка=Windows\r\n"
-                                                                      "СекцияДокумент=Платежное поручение\r\nНомер=1\r\n"))
+        QTest::newRow("cut off") << TCodePage::Encode(
+                                        QStringLiteral("1CClientBankExchange\r\nКодировка=Windows\r\n"
+                                                       "СекцияДокумент=Платежное поручение\r\nНомер=1\r\n"))
                                  << "Файл обрывается";
         QTest::newRow("only foreign documents")
-            << TCodePage::Encode(QStringLiteral("1CClientBankExchange\r\nСекцияДокумент=Платежное требование\r\n"
-                                                "КонецДокумента\r\nКонецФайла\r\n"))
+            << TCodePage::Encode(
+                   QStringLiteral("1CClientBankExchange\r\nСекцияДокумент=Платежное требование\r\n"
+                                  "КонецДокумента\r\nКонецФайла\r\n"))
             << "В файле нет платежных поручений. Документов другого вида пропущено: 1.";
         QByteArray junk(100000, '\0');
         for (int i = 0; i < junk.size(); ++i)

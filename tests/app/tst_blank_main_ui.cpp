@@ -243,24 +243,24 @@ void TestBlankMainUi::menus_data()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("File1")
-        << QString::fromUtf8("&Файл") << 0
-        << QString::fromUtf8("Чтение, запись, печать и создание бланка, выход из программы")
-        << QStringList{"New1",
-                       "N1",
-                       "-",
-                       "Save1",
-                       "Saveas1",
-                       "-",
-                       "MenuItemImport1C",
-                       "MenuItemExport1C",
-                       "-",
-                       "MenuItemCheckOrder",
-                       "-",
-                       "PrintPreviewMenuItem",
-                       "Print1",
-                       "-",
-                       "Exit1"};
+    QTest::newRow("File1") << QString::fromUtf8("&Файл") << 0
+                           << QString::fromUtf8(
+                                  "Чтение, запись, печать и создание бланка, выход из программы")
+                           << QStringList{"New1",
+                                          "N1",
+                                          "-",
+                                          "Save1",
+                                          "Saveas1",
+                                          "-",
+                                          "MenuItemImport1C",
+                                          "MenuItemExport1C",
+                                          "-",
+                                          "MenuItemCheckOrder",
+                                          "-",
+                                          "PrintPreviewMenuItem",
+                                          "Print1",
+                                          "-",
+                                          "Exit1"};
     QTest::newRow("Options") << QString::fromUtf8("&Опции") << 0 << QString()
                              << QStringList{
                                     "MenuItemFontPrint",    "MenuItemAutosum",     "-",
@@ -279,8 +279,8 @@ void TestBlankMainUi::menus_data()
                        "MenuItemTabulateTypeByColumn"};
     QTest::newRow("MenuItemBankChecks")
         << QString::fromUtf8("Про&верки банка") << 4 << QString()
-        << QStringList{"MenuItemBankCheckKey", "MenuItemBankCheckINN", "MenuItemBankCheckBIK", "MenuItemBankCheckUIN",
-                       "MenuItemBankCheckSum"};
+        << QStringList{"MenuItemBankCheckKey", "MenuItemBankCheckINN", "MenuItemBankCheckBIK",
+                       "MenuItemBankCheckUIN", "MenuItemBankCheckSum"};
     QTest::newRow("About1") << QString::fromUtf8("&?") << 0 << QString::fromUtf8("Информация о программе")
                             << QStringList{"WebItem", "-", "AboutMenuItem"};
 }
@@ -339,16 +339,20 @@ void TestBlankMainUi::menuItems_data()
     row("MenuItemTabulateTypeByColumn", "По&столбцовый", "", false, "", 0, 2);
     row("WebItem", "&Web-сайт", "Ctrl+Alt+W", true, "", -1);
     row("AboutMenuItem", "&О программе", "Alt+F1", true, "", -1);
-    row("MenuItemImport1C", "&Импорт из 1С...", "", false, "Заполнить бланк платежным поручением из файла обмена с 1С",
+    row("MenuItemImport1C", "&Импорт из 1С...", "", false,
+        "Заполнить бланк платежным поручением из файла обмена с 1С", -1);
+    row("MenuItemExport1C", "&Экспорт в 1С...", "", false, "Записать платежное поручение в файл обмена с 1С",
         -1);
-    row("MenuItemExport1C", "&Экспорт в 1С...", "", false, "Записать платежное поручение в файл обмена с 1С", -1);
     row("MenuItemCheckOrder", "Проверить платежное &поручение", "F9", false,
         "Проверить счета, БИК, ИНН, УИН и сумму так, как их проверит банк", -1);
     row("MenuItemBankCheckKey", "&Ключ счета", "", false, "Контрольный ключ счетов по БИК банка", 1);
     row("MenuItemBankCheckINN", "&ИНН", "", false, "Контрольные цифры ИНН", 1);
-    row("MenuItemBankCheckBIK", "&БИК", "", false, "БИК: девять цифр, «04» у банка, «01» или «00» у казначейства", 1);
-    row("MenuItemBankCheckUIN", "&УИН", "", false, "УИН в поле «Код»: 20 или 25 цифр и контрольный разряд", 1);
-    row("MenuItemBankCheckSum", "&Сумма", "", false, "Сумма: рубли и не больше двух цифр копеек, больше нуля", 1);
+    row("MenuItemBankCheckBIK", "&БИК", "", false,
+        "БИК: девять цифр, «04» у банка, «01» или «00» у казначейства", 1);
+    row("MenuItemBankCheckUIN", "&УИН", "", false, "УИН в поле «Код»: 20 или 25 цифр и контрольный разряд",
+        1);
+    row("MenuItemBankCheckSum", "&Сумма", "", false, "Сумма: рубли и не больше двух цифр копеек, больше нуля",
+        1);
 }
 
 void TestBlankMainUi::menuItems()

@@ -398,7 +398,8 @@ private slots:
         QCOMPARE(run.Err, QString());
         QCOMPARE(run.Out, QString());
         const QString text = TCodePage::Decode(ReadAll(out));
-        QVERIFY(text.startsWith(QStringLiteral("1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n")));
+        QVERIFY(text.startsWith(
+            QStringLiteral("1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n")));
         QCOMPARE(text.count(QStringLiteral("СекцияДокумент=Платежное поручение\r\n")), 2);
         QVERIFY(text.contains(QStringLiteral("\r\nНомер=15\r\nДата=20.05.2000\r\nСумма=100.00\r\n")));
         QVERIFY(text.contains(QStringLiteral("\r\nНомер=16\r\n")));
@@ -441,7 +442,8 @@ private slots:
         QCOMPARE(run.ExitCode, 1);
         const QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines.at(0).startsWith(bad + QStringLiteral(": ИНН плательщика: контрольная цифра")), qPrintable(run.Out));
+        QVERIFY2(lines.at(0).startsWith(bad + QStringLiteral(": ИНН плательщика: контрольная цифра")),
+                 qPrintable(run.Out));
         QVERIFY(lines.at(1).startsWith(bad + QStringLiteral(": Код: контрольный разряд УИН")));
         QCOMPARE(run.Err, QString());
 

@@ -79,19 +79,19 @@ private slots:
         QTest::addColumn<QString>("exchangeFile");
         QTest::addColumn<QStringList>("orders");
         QTest::addColumn<QString>("error");
-        QTest::newRow("export-1c, one") << QStringList{"--export-1c", "out.txt", "a.vxl"} << A::Export1C << "out.txt"
-                                        << QStringList{"a.vxl"} << QString();
+        QTest::newRow("export-1c, one") << QStringList{"--export-1c", "out.txt", "a.vxl"} << A::Export1C
+                                        << "out.txt" << QStringList{"a.vxl"} << QString();
         QTest::newRow("export-1c, several")
-            << QStringList{"--export-1c", "out.txt", "a.vxl", "b.vxl", "Поручение 3.vxl"} << A::Export1C << "out.txt"
-            << QStringList{"a.vxl", "b.vxl", "Поручение 3.vxl"} << QString();
-        QTest::newRow("export-1c without an order")
-            << QStringList{"--export-1c", "out.txt"} << A::Error << "out.txt" << QStringList{} << "--export-1c";
+            << QStringList{"--export-1c", "out.txt", "a.vxl", "b.vxl", "Поручение 3.vxl"} << A::Export1C
+            << "out.txt" << QStringList{"a.vxl", "b.vxl", "Поручение 3.vxl"} << QString();
+        QTest::newRow("export-1c without an order") << QStringList{"--export-1c", "out.txt"} << A::Error
+                                                    << "out.txt" << QStringList{} << "--export-1c";
         QTest::newRow("check") << QStringList{"--check", "a.vxl", "b.vxl"} << A::Check << QString()
                                << QStringList{"a.vxl", "b.vxl"} << QString();
         QTest::newRow("check without an order")
             << QStringList{"--check"} << A::Error << QString() << QStringList{} << "--check";
-        QTest::newRow("check and pdf") << QStringList{"--check", "--pdf", "o.pdf", "a.vxl"} << A::Error << QString()
-                                       << QStringList{} << "вместе";
+        QTest::newRow("check and pdf") << QStringList{"--check", "--pdf", "o.pdf", "a.vxl"} << A::Error
+                                       << QString() << QStringList{} << "вместе";
     }
     void BatchCommands()
     {
@@ -111,9 +111,10 @@ private slots:
     void HelpNamesEveryForm()
     {
         QVERIFY(TCommandLine::HelpText().startsWith(TCommandLine::UsageLine() + QLatin1Char('\n')));
-        for (const QString &form : {QStringLiteral("[ПОРУЧЕНИЕ.vxl |"), QStringLiteral("--pdf ФАЙЛ.pdf"),
-                                    QStringLiteral("--export-1c ФАЙЛ.txt"), QStringLiteral("--check ПОРУЧЕНИЕ.vxl"),
-                                    QStringLiteral("--help"), QStringLiteral("--version")})
+        for (const QString &form :
+             {QStringLiteral("[ПОРУЧЕНИЕ.vxl |"), QStringLiteral("--pdf ФАЙЛ.pdf"),
+              QStringLiteral("--export-1c ФАЙЛ.txt"), QStringLiteral("--check ПОРУЧЕНИЕ.vxl"),
+              QStringLiteral("--help"), QStringLiteral("--version")})
             QVERIFY2(TCommandLine::UsageLine().contains(form), qPrintable(form));
     }
 };

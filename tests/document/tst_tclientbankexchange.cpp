@@ -26,29 +26,68 @@ TOrder Make(const QStringList &fields)
 
 TOrder TaxOrder()
 {
-    return Make({"15", "05.03.2024", "электронно", "Одна тысяча пятьсот рублей 50 копеек", "7707083893",
-                 "1500-50", "40702810900000000025", "ООО \"Ромашка\"", "044525225", "30101810400000000225",
-                 "ПАО Сбербанк г. Москва", "004525988", "40102810545370000003",
-                 "ГУ Банка России по ЦФО//УФК по г. Москве г. Москва", "7727406020", "03100643000000018500", "01",
-                 "  .  .    ", "", "5", "Казначейство России (ФНС России)", "0", "",
+    return Make({"15",
+                 "05.03.2024",
+                 "электронно",
+                 "Одна тысяча пятьсот рублей 50 копеек",
+                 "7707083893",
+                 "1500-50",
+                 "40702810900000000025",
+                 "ООО \"Ромашка\"",
+                 "044525225",
+                 "30101810400000000225",
+                 "ПАО Сбербанк г. Москва",
+                 "004525988",
+                 "40102810545370000003",
+                 "ГУ Банка России по ЦФО//УФК по г. Москве г. Москва",
+                 "7727406020",
+                 "03100643000000018500",
+                 "01",
+                 "  .  .    ",
+                 "",
+                 "5",
+                 "Казначейство России (ФНС России)",
+                 "0",
+                 "",
                  "Единый налоговый платеж\r\nНДС не облагается"});
 }
 
 TOrder SupplierOrder()
 {
-    return Make({"16", "07.03.2024", "почтой", "Сто рублей 00 копеек (прописью)", "500100732259", "100",
-                 "40802810000000000001", "ИП Иванов И. И.", "044525225", "30101810400000000225", "ПАО Сбербанк",
-                 "044525225", "30101810400000000225", "ПАО Сбербанк", "7707083893", "40702810900000000025", "01",
-                 "10.03.2024", "1", "5", "ООО \"Ромашка\" = поставщик", "", "резерв", "Оплата по счету № 7"});
+    return Make({"16",
+                 "07.03.2024",
+                 "почтой",
+                 "Сто рублей 00 копеек (прописью)",
+                 "500100732259",
+                 "100",
+                 "40802810000000000001",
+                 "ИП Иванов И. И.",
+                 "044525225",
+                 "30101810400000000225",
+                 "ПАО Сбербанк",
+                 "044525225",
+                 "30101810400000000225",
+                 "ПАО Сбербанк",
+                 "7707083893",
+                 "40702810900000000025",
+                 "01",
+                 "10.03.2024",
+                 "1",
+                 "5",
+                 "ООО \"Ромашка\" = поставщик",
+                 "",
+                 "резерв",
+                 "Оплата по счету № 7"});
 }
 
 const QDateTime Created(QDate(2024, 3, 5), QTime(10, 20, 30));
 
 QString Header(const QString &encoding = QStringLiteral("Windows"))
 {
-    return QStringLiteral("1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=%1\r\nОтправитель=Бухгалтерия\r\n"
-                          "ДатаСоздания=05.03.2024\r\nВремяСоздания=10:00:00\r\nДатаНачала=01.03.2024\r\n"
-                          "ДатаКонца=05.03.2024\r\nРасчСчет=40702810900000000025\r\n")
+    return QStringLiteral(
+               "1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=%1\r\nОтправитель=Бухгалтерия\r\n"
+               "ДатаСоздания=05.03.2024\r\nВремяСоздания=10:00:00\r\nДатаНачала=01.03.2024\r\n"
+               "ДатаКонца=05.03.2024\r\nРасчСчет=40702810900000000025\r\n")
         .arg(encoding);
 }
 
@@ -115,8 +154,9 @@ private slots:
         TOrder supplier = SupplierOrder();
         supplier[5] = QStringLiteral("100-00");
         QTest::newRow("supplier, words and reserve of its own") << supplier;
-        QTest::newRow("empty fields") << Make({"", "  .  .    ", "", "", "", "0-00", "", "", "", "", "", "", "",
-                                               "", "", "", "", "  .  .    ", "", "", "", "", "", ""});
+        QTest::newRow("empty fields")
+            << Make({"", "  .  .    ", "", "", "", "0-00",       "", "", "", "", "", "",
+                     "", "",           "", "", "", "  .  .    ", "", "", "", "", "", ""});
         TOrder quotes = TaxOrder();
         quotes[7] = QStringLiteral("\"ООО \"\"Кавычки\"\"\"");
         quotes[20] = QStringLiteral("  А=Б=В  ");
@@ -138,7 +178,8 @@ private slots:
             QCOMPARE(back[i], order[i]);
     }
 
-    // What the format cannot say comes back in its own form: the amount as rubles-kopecks, a day with its zero.
+    // What the format cannot say comes back in its own form: the amount as rubles-kopecks, a day with its
+    // zero.
     void normalised()
     {
         TOrder order = TaxOrder();
@@ -202,7 +243,8 @@ private slots:
                              Document(PaymentOrder, "1", "Первый", "1.00") +
                              Document(QStringLiteral("Платежное требование"), "2", "Чужой", "2.00") +
                              Document(PaymentOrder, "3", "Третий", "3") +
-                             Document(QStringLiteral("Банковский ордер"), "4", "Чужой", "4.00") + "КонецФайла\r\n";
+                             Document(QStringLiteral("Банковский ордер"), "4", "Чужой", "4.00") +
+                             "КонецФайла\r\n";
         const QString path = Path(QStringLiteral("several.txt"));
         WriteAll(path, TCodePage::Encode(text));
         TClientBankExchange file(path);
@@ -242,7 +284,8 @@ private slots:
         QTest::newRow("binary junk") << junk << "не в формате";
         QTest::newRow("junk after the header") << TCodePage::Encode(Header()) + junk << "не в формате";
         QTest::newRow("a line too long")
-            << TCodePage::Encode(Header() + "Отправитель=" + QString(70000, QLatin1Char('x')) + "\r\nКонецФайла\r\n")
+            << TCodePage::Encode(Header() + "Отправитель=" + QString(70000, QLatin1Char('x')) +
+                                 "\r\nКонецФайла\r\n")
             << "длиннее";
     }
     void refused()
@@ -283,7 +326,8 @@ private slots:
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(TCodePage::Encode(Header()));
-            const QByteArray one = TCodePage::Encode(Document(PaymentOrder, "123", "ООО Получатель", "1500.50"));
+            const QByteArray one =
+                TCodePage::Encode(Document(PaymentOrder, "123", "ООО Получатель", "1500.50"));
             while (out.size() < size)
                 out.write(one);
             out.write(TCodePage::Encode(QStringLiteral("КонецФайла\r\n")));
@@ -319,12 +363,14 @@ private slots:
     void dates()
     {
         QCOMPARE(TClientBankExchange::ExchangeDate(QStringLiteral("  .  .    ")), QString());
-        QCOMPARE(TClientBankExchange::ExchangeDate(QStringLiteral(" 5. 3.2024")), QStringLiteral("05.03.2024"));
+        QCOMPARE(TClientBankExchange::ExchangeDate(QStringLiteral(" 5. 3.2024")),
+                 QStringLiteral("05.03.2024"));
         QCOMPARE(TClientBankExchange::BoxDate(QStringLiteral("5.3.2024")), QStringLiteral("05.03.2024"));
         QCOMPARE(TClientBankExchange::BoxDate(QString()), QStringLiteral("  .  .    "));
         TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('/'));
         QCOMPARE(TClientBankExchange::BoxDate(QStringLiteral("05.03.2024")), QStringLiteral("05/03/2024"));
-        QCOMPARE(TClientBankExchange::ExchangeDate(QStringLiteral("05/03/2024")), QStringLiteral("05.03.2024"));
+        QCOMPARE(TClientBankExchange::ExchangeDate(QStringLiteral("05/03/2024")),
+                 QStringLiteral("05.03.2024"));
         TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('.'));
         QCOMPARE(TClientBankExchange::ExchangeAmount(QStringLiteral("0-5")), QStringLiteral("0.50"));
         QCOMPARE(TClientBankExchange::ExchangeAmount(QStringLiteral("12")), QStringLiteral("12.00"));

@@ -32,9 +32,9 @@ private slots:
         // bank's: the one key that fails.
         const TBlankFields fields(texts);
         const QStringList problems = TOrderCheck(fields, {}).CheckOrder();
-        QCOMPARE(problems,
-                 QStringList{QStringLiteral("Сч. № банка плательщика: контрольный ключ счета не сходится с БИК "
-                                            "049805746 (БИК банка плательщика).")});
+        QCOMPARE(problems, QStringList{QStringLiteral(
+                               "Сч. № банка плательщика: контрольный ключ счета не сходится с БИК "
+                               "049805746 (БИК банка плательщика).")});
     }
 
     void everyProblemInFieldOrder()
@@ -50,10 +50,12 @@ private slots:
         const TBlankFields fields(texts);
         const QStringList problems = TOrderCheck(fields, {}).CheckOrder();
         QCOMPARE(problems.size(), 8);
-        QVERIFY(problems.at(0).startsWith(QStringLiteral("№ платежного поручения: Поле должно состоять из  цифр.")));
+        QVERIFY(problems.at(0).startsWith(
+            QStringLiteral("№ платежного поручения: Поле должно состоять из  цифр.")));
         QVERIFY(problems.at(1).startsWith(QStringLiteral("ИНН плательщика: контрольная цифра")));
         QVERIFY(problems.at(2).startsWith(QStringLiteral("Сумма: сумма должна быть больше нуля")));
-        QVERIFY(problems.at(3).startsWith(QStringLiteral("Сч. № плательщика: Поле должно состоять из двадцати")));
+        QVERIFY(
+            problems.at(3).startsWith(QStringLiteral("Сч. № плательщика: Поле должно состоять из двадцати")));
         QVERIFY(problems.at(4).startsWith(QStringLiteral("Сч. № банка плательщика: контрольный ключ")));
         QVERIFY(problems.at(5).startsWith(QStringLiteral("БИК банка получателя: БИК банка начинается")));
         QVERIFY(problems.at(6).startsWith(QStringLiteral("ИНН получателя: контрольные цифры")));
@@ -72,13 +74,19 @@ private slots:
         QFETCH(int, which);
         QFETCH(int, field);
         auto texts = GoodOrder();
-        const QStringList wrong{"30101810400000000225", "7707083894", "144525225", "18810577260848002036",
-                                "0-0", "04452522", "4060281070000000002", "3010181040000000022"};
+        const QStringList wrong{"30101810400000000225",
+                                "7707083894",
+                                "144525225",
+                                "18810577260848002036",
+                                "0-0",
+                                "04452522",
+                                "4060281070000000002",
+                                "3010181040000000022"};
         texts[field] = wrong.at(which);
         bool TOrderCheck::TSwitches::*const members[] = {
-            &TOrderCheck::TSwitches::AccountKey, &TOrderCheck::TSwitches::Inn,
-            &TOrderCheck::TSwitches::Bik,        &TOrderCheck::TSwitches::Uin,
-            &TOrderCheck::TSwitches::Amount,     &TOrderCheck::TSwitches::LengthBik,
+            &TOrderCheck::TSwitches::AccountKey,   &TOrderCheck::TSwitches::Inn,
+            &TOrderCheck::TSwitches::Bik,          &TOrderCheck::TSwitches::Uin,
+            &TOrderCheck::TSwitches::Amount,       &TOrderCheck::TSwitches::LengthBik,
             &TOrderCheck::TSwitches::LengthRSchet, &TOrderCheck::TSwitches::LengthKSchet};
         TOrderCheck::TSwitches on;
         TOrderCheck::TSwitches off;
@@ -86,13 +94,15 @@ private slots:
         // A BIK of the wrong length is the bank's BIK check's business too.
         if (members[which] == &TOrderCheck::TSwitches::LengthBik)
             on.Bik = off.Bik = false;
-        // The corr. account of the good order fails its key; put a matching BIK in when it is not the subject.
+        // The corr. account of the good order fails its key; put a matching BIK in when it is not the
+        // subject.
         if (field != 9 && field != 8)
             texts[8] = QStringLiteral("044525225");
         const TBlankFields fields(texts);
         const QStringList withIt = TOrderCheck(fields, on).CheckOrder();
         const QStringList without = TOrderCheck(fields, off).CheckOrder();
-        QVERIFY2(withIt.size() == without.size() + 1, qPrintable(withIt.join('\n') + "\n--\n" + without.join('\n')));
+        QVERIFY2(withIt.size() == without.size() + 1,
+                 qPrintable(withIt.join('\n') + "\n--\n" + without.join('\n')));
     }
 
     // Leaving a BIK checks the keys of the accounts typed before it; leaving an account, its own key.
@@ -108,7 +118,8 @@ private slots:
         QVERIFY(check.CheckField(11).isEmpty());
         QVERIFY(check.CheckField(7).isEmpty());
         texts[8] = QStringLiteral("14980574");
-        QCOMPARE(TOrderCheck(fields, {}).CheckField(8).size(), 1); // the BIK only: no key against a broken BIK
+        QCOMPARE(TOrderCheck(fields, {}).CheckField(8).size(),
+                 1); // the BIK only: no key against a broken BIK
         QVERIFY(TOrderCheck(fields, {}).CheckField(9).isEmpty());
     }
 };

@@ -87,7 +87,8 @@ private slots:
         QCOMPARE(AccountKeyDigit(QStringLiteral("30101810000000000225"), QStringLiteral("044525225"),
                                  TAccountKind::Correspondent),
                  4);
-        QCOMPARE(AccountKeyDigit(QStringLiteral("301"), QStringLiteral("044525225"), TAccountKind::Client), -1);
+        QCOMPARE(AccountKeyDigit(QStringLiteral("301"), QStringLiteral("044525225"), TAccountKind::Client),
+                 -1);
     }
 
     void inn_data()
@@ -96,7 +97,8 @@ private slots:
         QTest::addColumn<bool>("good");
         QTest::addColumn<QString>("source");
         const auto row = [](const char *inn, bool good, const char *source) {
-            QTest::newRow(inn[0] ? inn : "empty") << QString::fromUtf8(inn) << good << QString::fromUtf8(source);
+            QTest::newRow(inn[0] ? inn : "empty")
+                << QString::fromUtf8(inn) << good << QString::fromUtf8(source);
         };
         row("7707083893", true, Sber);
         row("7727406020", true, Fns);
@@ -128,7 +130,8 @@ private slots:
         QTest::addColumn<bool>("good");
         QTest::addColumn<QString>("source");
         const auto row = [](const char *bik, bool good, const char *source) {
-            QTest::newRow(bik[0] ? bik : "empty") << QString::fromUtf8(bik) << good << QString::fromUtf8(source);
+            QTest::newRow(bik[0] ? bik : "empty")
+                << QString::fromUtf8(bik) << good << QString::fromUtf8(source);
         };
         row("044525225", true, SberApi);
         row("049805746", true, Cbr515);
@@ -155,7 +158,8 @@ private slots:
         QTest::addColumn<bool>("good");
         QTest::addColumn<QString>("source");
         const auto row = [](const char *code, bool good, const char *source) {
-            QTest::newRow(code[0] ? code : "empty") << QString::fromUtf8(code) << good << QString::fromUtf8(source);
+            QTest::newRow(code[0] ? code : "empty")
+                << QString::fromUtf8(code) << good << QString::fromUtf8(source);
         };
         row("18810577260848002037", true, Fine);
         row("18810577260848002036", false, Typo);
