@@ -1,0 +1,189 @@
+#include "controls/Osflatmaskedit.h"
+
+#include "platform/Tmaskedit.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+TOsFlatMaskEdit::TOsFlatMaskEdit(QWidget *parent) : TOsFlatPanel(parent)
+{
+    FInnerPanel = new TPanel(this);
+    FInnerPanel->SetBevelOuter(bvNone);
+    FInnerPanel->SetAlign(alClient);
+    FMaskEdit = new TMaskEdit(FInnerPanel);
+    FMaskEdit->SetEditMask(QString());
+    FMaskEdit->move(-2, -3);
+    FMaskEdit->installEventFilter(this);
+    connect(FMaskEdit, &QLineEdit::textChanged, this, [this] { MyChange(this); });
+    Resize();
+}
+
+QString TOsFlatMaskEdit::GetEditMask() const
+{
+    return FMaskEdit->EditMask();
+}
+
+void TOsFlatMaskEdit::SetEditMask(const QString &mask)
+{
+    FMaskEdit->SetEditMask(mask);
+    if (mask.isEmpty())
+        SetMaxLength(FMaxLength);
+}
+
+void TOsFlatMaskEdit::SetMaxLength(int length)
+{
+    FMaxLength = qMax(0, length);
+    // A mask sets the length itself; 0 is "no limit".
+    if (FMaskEdit->EditMask().isEmpty())
+        FMaskEdit->setMaxLength(FMaxLength == 0 ? 32767 : FMaxLength);
+}
+
+QString TOsFlatMaskEdit::GetText() const
+{
+    return FMaskEdit->Value();
+}
+
+void TOsFlatMaskEdit::SetText(const QString &text)
+{
+    FMaskEdit->setText(text);
+}
+
+void TOsFlatMaskEdit::SetPasswordChar(const QString &passwordChar)
+{
+    FPasswordChar = passwordChar.left(1);
+    FMaskEdit->setEchoMode(FPasswordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+bool TOsFlatMaskEdit::GetReadOnly() const
+{
+    return FMaskEdit->isReadOnly();
+}
+
+void TOsFlatMaskEdit::SetReadOnly(bool readOnly)
+{
+    FMaskEdit->setReadOnly(readOnly);
+}
+
+QString TOsFlatMaskEdit::GetEditText() const
+{
+    return FMaskEdit->text();
+}
+
+void TOsFlatMaskEdit::SetEditText(const QString &text)
+{
+    FMaskEdit->setText(text);
+}
+
+bool TOsFlatMaskEdit::GetModified() const
+{
+    return FMaskEdit->isModified();
+}
+
+void TOsFlatMaskEdit::SetModified(bool modified)
+{
+    FMaskEdit->setModified(modified);
+}
+
+int TOsFlatMaskEdit::GetSelLength() const
+{
+    return FMaskEdit->selectionLength();
+}
+
+int TOsFlatMaskEdit::GetSelStart() const
+{
+    return FMaskEdit->hasSelectedText() ? FMaskEdit->selectionStart() : FMaskEdit->cursorPosition();
+}
+
+void TOsFlatMaskEdit::SetSelStart(int start)
+{
+    FMaskEdit->setCursorPosition(start);
+}
+
+QString TOsFlatMaskEdit::GetSelText() const
+{
+    return FMaskEdit->selectedText();
+}
+
+void TOsFlatMaskEdit::Clear()
+{
+    FMaskEdit->clear();
+}
+
+void TOsFlatMaskEdit::ClearSelection()
+{
+    // Through the mask, as the Delete key erases.
+    if (!FMaskEdit->hasSelectedText())
+        return;
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(FMaskEdit, &erase);
+}
+
+void TOsFlatMaskEdit::CopyToClipboard()
+{
+    FMaskEdit->copy();
+}
+
+void TOsFlatMaskEdit::CutToClipboard()
+{
+    FMaskEdit->cut();
+}
+
+void TOsFlatMaskEdit::PasteFromClipboard()
+{
+    FMaskEdit->paste();
+}
+
+void TOsFlatMaskEdit::SelectAll()
+{
+    FMaskEdit->selectAll();
+}
+
+void TOsFlatMaskEdit::Undo()
+{
+    FMaskEdit->undo();
+}
+
+bool TOsFlatMaskEdit::Focused() const
+{
+    return FMaskEdit->hasFocus();
+}
+
+void TOsFlatMaskEdit::MyChange(QObject *)
+{
+    emit OnChange(this);
+}
+
+bool TOsFlatMaskEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FMaskEdit && event->type() == QEvent::FocusIn && !FAutoSelect)
+        QMetaObject::invokeMethod(FMaskEdit, &QLineEdit::deselect, Qt::QueuedConnection);
+    return TOsFlatPanel::eventFilter(watched, event);
+}
+
+void TOsFlatMaskEdit::SetWidth(int width)
+{
+    resize(width, height());
+    Resize();
+}
+
+void TOsFlatMaskEdit::SetHeight(int height)
+{
+    resize(width(), height);
+    Resize();
+}
+
+void TOsFlatMaskEdit::resizeEvent(QResizeEvent *event)
+{
+    TOsFlatPanel::resizeEvent(event);
+    Resize();
+}
+
+void TOsFlatMaskEdit::Resize()
+{
+    AlignControls();
+    FMaskEdit->resize(FInnerPanel->width() + 4, FInnerPanel->height() + 4);
+    if (size() == FLastSize)
+        return;
+    FLastSize = size();
+    emit OnResize(this);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "controls/Osflatpanel.h"
+
+#include <QString>
+
+class TMaskEdit;
+
+// A masked edit in the flat frame. The mask edit keeps its own border, which lies outside the inner panel
+// that clips it: the edit is shifted up and left and made larger than that panel.
+class TOsFlatMaskEdit : public TOsFlatPanel
+{
+    Q_OBJECT
+    Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
+    Q_PROPERTY(int Height READ GetHeight WRITE SetHeight)
+    Q_PROPERTY(QString EditMask READ GetEditMask WRITE SetEditMask)
+    Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
+    Q_PROPERTY(QString Text READ GetText WRITE SetText)
+    Q_PROPERTY(bool AutoSelect READ GetAutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(QString PasswordChar READ GetPasswordChar WRITE SetPasswordChar)
+    Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+
+public:
+    explicit TOsFlatMaskEdit(QWidget *parent = nullptr);
+
+    int GetWidth() const { return width(); }
+    void SetWidth(int width);
+    int GetHeight() const { return height(); }
+    void SetHeight(int height);
+    QString GetEditMask() const;
+    void SetEditMask(const QString &mask);
+    int GetMaxLength() const { return FMaxLength; }
+    void SetMaxLength(int length);
+    // The value: without the literals where the mask says so.
+    QString GetText() const;
+    void SetText(const QString &text);
+    bool GetAutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool autoSelect) { FAutoSelect = autoSelect; }
+    QString GetPasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(const QString &passwordChar);
+    bool GetReadOnly() const;
+    void SetReadOnly(bool readOnly);
+
+    // The text as shown, literals and blanks included.
+    QString GetEditText() const;
+    void SetEditText(const QString &text);
+    bool GetModified() const;
+    void SetModified(bool modified);
+    int GetSelLength() const;
+    int GetSelStart() const;
+    void SetSelStart(int start);
+    QString GetSelText() const;
+    void Clear();
+    int GetTextLen() const { return GetEditText().size(); }
+    void ClearSelection();
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void SelectAll();
+    void Undo();
+
+    // Keeps the frame while the mask edit has the focus, as the flat edit does.
+    bool Focused() const override;
+    TMaskEdit *MaskEdit() const { return FMaskEdit; }
+    QWidget *InnerPanel() const { return FInnerPanel; }
+
+signals:
+    void OnChange(QObject *Sender);
+    void OnResize(QObject *Sender);
+
+protected:
+    void MyChange(QObject *Sender);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Docks and sizes the inner controls to the control's size; raises OnResize when that size changed.
+    virtual void Resize();
+
+private:
+    TPanel *FInnerPanel = nullptr;
+    TMaskEdit *FMaskEdit = nullptr;
+    int FMaxLength = 0;
+    bool FAutoSelect = true;
+    QString FPasswordChar;
+    QSize FLastSize;
+};
