@@ -1,0 +1,202 @@
+#include "controls/Ostrelflatcomboform.h"
+
+#include "controls/Combobutton.h"
+#include "controls/Comboformunit.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+// A window with a drop-down control and an edit beside it; the control's form holds a line edit.
+class TComboWindow
+{
+public:
+    TComboWindow()
+    {
+        Window.resize(400, 300);
+        Control = new TOstrelFlatComboForm(&Window);
+        Control->move(20, 20);
+        Outside = new QLineEdit(&Window);
+        Outside->setGeometry(20, 200, 145, 20);
+        Form = new TComboForm(&Window);
+        Form->SetClientHeight(60);
+        Control->SetComboForm(Form);
+        for (auto signal : {&TOstrelFlatComboForm::OnButtonDown, &TOstrelFlatComboForm::OnButtonUp,
+                            &TOstrelFlatComboForm::OnButtonClick, &TOstrelFlatComboForm::OnDropDown})
+            QObject::connect(Control, signal, [this, signal](QObject *sender) {
+                const char *name = signal == &TOstrelFlatComboForm::OnButtonDown    ? "down"
+                                   : signal == &TOstrelFlatComboForm::OnButtonUp    ? "up"
+                                   : signal == &TOstrelFlatComboForm::OnButtonClick ? "click"
+                                                                                    : "dropdown";
+                Log << QString::fromLatin1(name) + (sender == Control ? "" : " (wrong sender)");
+            });
+        Window.show();
+        Window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&Window))
+            qFatal("the window did not become active");
+        Control->Edit()->setFocus();
+    }
+    ~TComboWindow() { Form->hide(); }
+
+    // While a drop-down is open the press goes to it, wherever it is, as the windowing system routes it.
+    static void Click(QWidget *widget)
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup) {
+            QTest::mouseClick(widget, Qt::LeftButton);
+            return;
+        }
+        const QPoint at = popup->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+        QTest::mousePress(popup, Qt::LeftButton, {}, at);
+        if (QApplication::activePopupWidget() == popup)
+            QTest::mouseRelease(popup, Qt::LeftButton, {}, at);
+    }
+    void ClickButton() { Click(Control->Button()); }
+    bool Open() const { return Form->isVisible(); }
+    bool Pressed() const { return Control->Button()->IsPressed(); }
+
+    QWidget Window;
+    TOstrelFlatComboForm *Control = nullptr;
+    QLineEdit *Outside = nullptr;
+    TComboForm *Form = nullptr;
+    QStringList Log;
+};
+
+class TestOstrelFlatComboForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void InitialValues();
+    void ButtonOpensBelowAndClosesAgain();
+    void ClosedByOtherMeansOpensOnTheNextClick_data();
+    void ClosedByOtherMeansOpensOnTheNextClick();
+    void AutosizeFormWidth();
+    void DroppedDownProperty();
+    void WithoutAFormClicksAlternate();
+    void NullFormKeepsTheOldOne();
+};
+
+void TestOstrelFlatComboForm::InitialValues()
+{
+    TOstrelFlatComboForm control;
+    QCOMPARE(control.GetButtonWidth(), 9);
+    QVERIFY(control.GetAutosizeFormWidth());
+    QVERIFY(control.GetPictureCenter());
+    QVERIFY(!control.GetPictureStretch());
+    QVERIFY(control.GetPictureTransparent());
+    QVERIFY(!control.GetPicture().isNull());
+    QVERIFY(!control.GetDroppedDown());
+    QCOMPARE(control.GetComboForm(), nullptr);
+    // Button and edit share the inside of the 1-pixel frame.
+    QCOMPARE(control.Button()->geometry(), QRect(135, 1, 9, 15));
+    QCOMPARE(control.Edit()->geometry(), QRect(1, 1, 134, 15));
+    control.SetButtonWidth(15);
+    QCOMPARE(control.Edit()->geometry(), QRect(1, 1, 128, 15));
+}
+
+void TestOstrelFlatComboForm::ButtonOpensBelowAndClosesAgain()
+{
+    TComboWindow window;
+    window.ClickButton();
+    QVERIFY(window.Open());
+    QVERIFY(window.Pressed());
+    QVERIFY(window.Control->GetDroppedDown());
+    QCOMPARE(window.Form->pos(), window.Control->mapToGlobal(QPoint(0, window.Control->height() + 1)));
+    QCOMPARE(window.Form->ClientWidth(), window.Control->width());
+    QCOMPARE(window.Log, (QStringList{"click", "down", "dropdown"}));
+    // The press on the button closes the drop-down; its click does not open it again.
+    window.Log.clear();
+    window.ClickButton();
+    QVERIFY(!window.Open());
+    QVERIFY(!window.Pressed());
+    QVERIFY(!window.Control->GetDroppedDown());
+    QVERIFY(window.Log.contains("up"));
+    QVERIFY(!window.Log.contains("down"));
+    window.Log.clear();
+    window.ClickButton();
+    QVERIFY(window.Open());
+    QCOMPARE(window.Log, (QStringList{"click", "down", "dropdown"}));
+}
+
+void TestOstrelFlatComboForm::ClosedByOtherMeansOpensOnTheNextClick_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click elsewhere") << "click";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("focus leaves the control") << "focus";
+    QTest::newRow("the window moves") << "move";
+}
+
+void TestOstrelFlatComboForm::ClosedByOtherMeansOpensOnTheNextClick()
+{
+    QFETCH(QString, how);
+    TComboWindow window;
+    window.ClickButton();
+    QVERIFY(window.Open());
+    window.Log.clear();
+    if (how == "click")
+        TComboWindow::Click(window.Outside);
+    else if (how == "escape")
+        QTest::keyClick(window.Form, Qt::Key_Escape);
+    else if (how == "focus")
+        window.Outside->setFocus();
+    else
+        window.Window.move(window.Window.pos() + QPoint(30, 30));
+    QTRY_VERIFY(!window.Open());
+    QVERIFY(!window.Pressed());
+    QVERIFY(!window.Control->GetDroppedDown());
+    QCOMPARE(window.Log, QStringList{"up"});
+    window.ClickButton();
+    QVERIFY(window.Open());
+    QVERIFY(window.Pressed());
+}
+
+void TestOstrelFlatComboForm::AutosizeFormWidth()
+{
+    TComboWindow window;
+    window.Control->SetAutosizeFormWidth(false);
+    window.Form->SetClientWidth(250);
+    window.ClickButton();
+    QCOMPARE(window.Form->ClientWidth(), 250);
+}
+
+void TestOstrelFlatComboForm::DroppedDownProperty()
+{
+    TComboWindow window;
+    window.Control->SetDroppedDown(true);
+    QVERIFY(window.Open());
+    window.Control->SetDroppedDown(true);
+    QCOMPARE(window.Log.count("down"), 1);
+    window.Control->SetDroppedDown(false);
+    QVERIFY(!window.Open());
+    QCOMPARE(window.Log.count("up"), 1);
+}
+
+void TestOstrelFlatComboForm::WithoutAFormClicksAlternate()
+{
+    QWidget window;
+    auto *control = new TOstrelFlatComboForm(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList log;
+    QObject::connect(control, &TOstrelFlatComboForm::OnButtonDown, [&] { log << "down"; });
+    QObject::connect(control, &TOstrelFlatComboForm::OnDropDown, [&] { log << "dropdown"; });
+    QObject::connect(control, &TOstrelFlatComboForm::OnButtonUp, [&] { log << "up"; });
+    for (int click = 0; click < 3; ++click)
+        QTest::mouseClick(control->Button(), Qt::LeftButton);
+    QCOMPARE(log, (QStringList{"down", "dropdown", "up", "down", "dropdown"}));
+    QVERIFY(control->Button()->IsPressed());
+}
+
+void TestOstrelFlatComboForm::NullFormKeepsTheOldOne()
+{
+    TOstrelFlatComboForm control;
+    TComboForm form;
+    control.SetComboForm(&form);
+    control.SetComboForm(nullptr);
+    QCOMPARE(control.GetComboForm(), &form);
+}
+
+QTEST_MAIN(TestOstrelFlatComboForm)
+#include "tst_ostrelflatcomboform.moc"
