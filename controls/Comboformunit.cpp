@@ -66,7 +66,7 @@ void TComboForm::keyPressEvent(QKeyEvent *event)
         return;
     int key = event->key();
     emit OnKeyDown(this, key, event->modifiers());
-    if (!isVisible() || key == 0)
+    if (!isVisible() || (key == 0 && event->key() != 0))
         return;
     if (FKeyTarget) {
         FForwarding = true;

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "controls/Ostrelflatcomboform.h"
+
+#include <QFont>
+#include <QStringList>
+
+class QListWidget;
+class QScrollArea;
+
+// A combo box of the library's own pieces: the flat edit shows the chosen row's text, and the drop-down
+// holds the whole list in a scroll box, at most DropDownCount rows high. The list is driven by the
+// keyboard from the edit and from the open drop-down, and follows the mouse (hot tracking).
+class TOstrelFlatComboBox : public TOstrelFlatComboForm
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList Items READ GetItems WRITE SetItems)
+    Q_PROPERTY(int DropDownCount READ GetDropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(int ItemHeight READ GetItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(bool Sorted READ GetSorted WRITE SetSorted)
+    Q_PROPERTY(uint ComboBoxColor READ GetComboBoxColor WRITE SetComboBoxColor)
+    Q_PROPERTY(QString ComboBoxHint READ GetComboBoxHint WRITE SetComboBoxHint)
+    Q_PROPERTY(QFont ComboBoxFont READ GetComboBoxFont WRITE SetComboBoxFont)
+    Q_PROPERTY(bool ComboBoxHotTrack READ GetComboBoxHotTrack WRITE SetComboBoxHotTrack)
+
+public:
+    explicit TOstrelFlatComboBox(QWidget *parent = nullptr);
+    ~TOstrelFlatComboBox() override;
+
+    QStringList GetItems() const;
+    void SetItems(const QStringList &items);
+    int GetDropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int count) { FDropDownCount = qMax(1, count); }
+    int GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int height);
+    bool GetSorted() const { return FSorted; }
+    void SetSorted(bool sorted);
+    TColor GetComboBoxColor() const { return FComboBoxColor; }
+    void SetComboBoxColor(uint color);
+    QString GetComboBoxHint() const;
+    void SetComboBoxHint(const QString &hint);
+    QFont GetComboBoxFont() const;
+    void SetComboBoxFont(const QFont &font);
+    bool GetComboBoxHotTrack() const { return FComboBoxHotTrack; }
+    void SetComboBoxHotTrack(bool hotTrack) { FComboBoxHotTrack = hotTrack; }
+
+    // The selected row, -1 for none; selecting a row takes its text into the edit.
+    int GetItemIndex() const;
+    void SetItemIndex(int index);
+
+    // At most DropDownCount rows high, less for a shorter list.
+    void SetDropDownHeight();
+
+    QListWidget *List() const { return FList; }
+    QScrollArea *ScrollBox() const { return FScrollBox; }
+    int TopItem() const { return FTopItem; }
+
+signals:
+    void OnComboBoxClick(QObject *Sender);
+    void OnComboBoxMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void OnComboBoxMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                             int Y);
+    void OnComboBoxMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                           int Y);
+    void OnComboBoxKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+
+protected:
+    void MyKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
+    void MyButtonDown(QObject *Sender) override;
+    void MyChange(QObject *Sender) override;
+    void MyComboBoxClick(QObject *Sender);
+    void MyComboBoxMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MyComboBoxMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                             int Y);
+    void MyComboBoxMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                           int Y);
+    // Returns whether the key is used up here (Enter, Space, Escape).
+    bool MyComboBoxKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Commit();
+    void SelectRow(int row);
+    void ScrollRows(int rows);
+    void ApplyItemHeight();
+
+    TComboForm *FForm = nullptr;
+    QScrollArea *FScrollBox = nullptr;
+    QListWidget *FList = nullptr;
+    int FTopItem = 0;
+    bool FSkipMove = false;
+    int FDropDownCount = 8;
+    int FItemHeight = 13;
+    bool FSorted = false;
+    TColor FComboBoxColor;
+    bool FComboBoxHotTrack = true;
+    bool FCommitting = false;
+};
