@@ -1,12 +1,12 @@
 #pragma once
 
+#include "controls/Comboformunit.h"
 #include "controls/Osflatpanel.h"
 
 #include <QPixmap>
 #include <QPointer>
 
 class TComboButton;
-class TComboForm;
 
 // The flat panel with a drop-down button at its right edge, without an edit: the base of the controls that
 // hold a platform control with a drop-down of its own, whose opening and closing the button follows. A

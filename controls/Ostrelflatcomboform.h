@@ -1,12 +1,12 @@
 #pragma once
 
+#include "controls/Comboformunit.h"
 #include "controls/Ostrelflatedit.h"
 
 #include <QPixmap>
 #include <QPointer>
 
 class TComboButton;
-class TComboForm;
 
 // A flat edit with a drop-down button at its right edge that opens and closes a drop-down form below it.
 // The base of the combo box and the calendar field, which fill the form.

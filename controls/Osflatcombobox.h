@@ -1,0 +1,93 @@
+#pragma once
+
+#include "controls/Osflatcombopanel.h"
+
+#include <QStringList>
+
+class QComboBox;
+
+// A platform combo box in the flat frame: its border and its own arrow are clipped away, and the flat
+// button opens the combo box's own list. The button stays sunk exactly while that list is open.
+class TOsFlatComboBox : public TOsFlatComboPanel
+{
+    Q_OBJECT
+    Q_PROPERTY(TComboBoxStyle Style READ GetStyle WRITE SetStyle)
+    Q_PROPERTY(int DropDownCount READ GetDropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(int ItemIndex READ GetItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(QStringList Items READ GetItems WRITE SetItems)
+    Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
+    Q_PROPERTY(int SelLength READ GetSelLength)
+    Q_PROPERTY(int SelStart READ GetSelStart WRITE SetSelStart)
+    Q_PROPERTY(QString SelText READ GetSelText)
+    Q_PROPERTY(bool Sorted READ GetSorted WRITE SetSorted)
+    Q_PROPERTY(QString Text READ GetText WRITE SetText)
+
+public:
+    // A text to type in with a list (csDropDown), or a list only (csDropDownList).
+    enum TComboBoxStyle
+    {
+        csDropDown,
+        csDropDownList
+    };
+    Q_ENUM(TComboBoxStyle)
+
+    explicit TOsFlatComboBox(QWidget *parent = nullptr);
+
+    TComboBoxStyle GetStyle() const { return FStyle; }
+    void SetStyle(TComboBoxStyle style);
+    int GetDropDownCount() const;
+    void SetDropDownCount(int count);
+    int GetItemIndex() const;
+    void SetItemIndex(int index);
+    QStringList GetItems() const;
+    void SetItems(const QStringList &items);
+    int GetMaxLength() const { return FMaxLength; }
+    void SetMaxLength(int length);
+    int GetSelLength() const;
+    int GetSelStart() const;
+    void SetSelStart(int start);
+    QString GetSelText() const;
+    bool GetSorted() const { return FSorted; }
+    void SetSorted(bool sorted);
+    QString GetText() const;
+    void SetText(const QString &text);
+
+    bool GetDroppedDown() const;
+    void SetDroppedDown(bool droppedDown);
+    void Clear();
+    void SelectAll();
+    bool Focused() const override;
+
+    QComboBox *ComboBox() const { return FComboBox; }
+    QWidget *InnerPanel() const { return FInnerPanel; }
+    QWidget *WhiteStrip() const { return FWhiteStrip; }
+
+signals:
+    void OnClick(QObject *Sender);
+    void OnChange(QObject *Sender);
+    void OnCloseUp(QObject *Sender);
+
+protected:
+    // The flat button opened: open the combo box's list.
+    void DropDown(QObject *Sender);
+    void MyDropDown(QObject *Sender) override;
+    void OnMyClick(QObject *Sender);
+    void OnMyChange(QObject *Sender);
+    void OnMyDropDown(QObject *Sender);
+    void OnMyCloseUp(QObject *Sender);
+
+    void Resize() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FollowList();
+    void WatchList();
+
+    TPanel *FWhiteStrip = nullptr;
+    TPanel *FInnerPanel = nullptr;
+    QComboBox *FComboBox = nullptr;
+    QWidget *FList = nullptr;
+    TComboBoxStyle FStyle = csDropDown;
+    int FMaxLength = 0;
+    bool FSorted = false;
+};

@@ -1,0 +1,189 @@
+#include "controls/Osflatcombobox.h"
+
+#include "controls/Combobutton.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+
+// A window with the combo box of three rows, its events logged.
+class TFlatComboWindow
+{
+public:
+    TFlatComboWindow()
+    {
+        Window.resize(300, 300);
+        Combo = new TOsFlatComboBox(&Window);
+        Combo->move(20, 20);
+        Combo->SetItems({"Один", "Два", "Три"});
+        QObject::connect(Combo, &TOsFlatComboBox::OnDropDown, [this] { Log << "dropdown"; });
+        QObject::connect(Combo, &TOsFlatComboBox::OnCloseUp, [this] { Log << "closeup"; });
+        QObject::connect(Combo, &TOsFlatComboBox::OnClick, [this] { Log << "click"; });
+        QObject::connect(Combo, &TOsFlatComboBox::OnChange, [this](QObject *sender) {
+            Log << "change " + (sender == Combo ? Combo->GetText() : QStringLiteral("?"));
+        });
+        Window.show();
+        Window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&Window))
+            qFatal("the window did not become active");
+        Combo->ComboBox()->setFocus();
+    }
+    ~TFlatComboWindow() { Combo->SetDroppedDown(false); }
+
+    // While a list is open the press goes to it, wherever it is, as the windowing system routes it.
+    static void Click(QWidget *widget)
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup) {
+            QTest::mouseClick(widget, Qt::LeftButton);
+            return;
+        }
+        const QPoint at = popup->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+        QTest::mousePress(popup, Qt::LeftButton, {}, at);
+        if (QApplication::activePopupWidget() == popup)
+            QTest::mouseRelease(popup, Qt::LeftButton, {}, at);
+    }
+    bool Pressed() const { return Combo->Button()->IsPressed(); }
+
+    QWidget Window;
+    TOsFlatComboBox *Combo = nullptr;
+    QStringList Log;
+};
+
+class TestOsFlatComboBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ArrowAndBorderAreClippedAway();
+    void ButtonOpensTheListOnce();
+    void ChoosingARowClosesTheList_data();
+    void ChoosingARowClosesTheList();
+    void ButtonComesUpWhenTheListClosesWithoutAChoice_data();
+    void ButtonComesUpWhenTheListClosesWithoutAChoice();
+    void ListOpenedByTheComboBoxSinksTheButton();
+    void Properties();
+};
+
+void TestOsFlatComboBox::ArrowAndBorderAreClippedAway()
+{
+    TOsFlatComboBox combo;
+    QCOMPARE(combo.GetDropDownCount(), 15);
+    QCOMPARE(combo.Button()->geometry(), QRect(135, 1, 9, 15));
+    QCOMPARE(combo.WhiteStrip()->geometry(), QRect(129, 1, 6, 15));
+    QCOMPARE(combo.InnerPanel()->geometry(), QRect(1, 1, 128, 15));
+    QCOMPARE(combo.ComboBox()->geometry(), QRect(-2, -3, 148, 22));
+    combo.SetWidth(200);
+    combo.SetHeight(21);
+    QCOMPARE(combo.ComboBox()->geometry(), QRect(-2, -3, 203, 26));
+    QCOMPARE(combo.InnerPanel()->width(), 200 - 2 - 6 - 9);
+}
+
+void TestOsFlatComboBox::ButtonOpensTheListOnce()
+{
+    TFlatComboWindow window;
+    window.Click(window.Combo->Button());
+    QTRY_VERIFY(window.Combo->GetDroppedDown());
+    QVERIFY(window.Pressed());
+    QCOMPARE(window.Log, QStringList{"dropdown"});
+    // Pressing the button again closes the list and leaves it closed.
+    window.Log.clear();
+    window.Click(window.Combo->Button());
+    QTRY_VERIFY(!window.Combo->GetDroppedDown());
+    QVERIFY(!window.Pressed());
+    QCOMPARE(window.Log, QStringList{"closeup"});
+    window.Click(window.Combo->Button());
+    QTRY_VERIFY(window.Combo->GetDroppedDown());
+}
+
+void TestOsFlatComboBox::ChoosingARowClosesTheList_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("keyboard") << false;
+    QTest::newRow("mouse") << true;
+}
+
+void TestOsFlatComboBox::ChoosingARowClosesTheList()
+{
+    QFETCH(bool, byMouse);
+    TFlatComboWindow window;
+    window.Combo->SetDroppedDown(true);
+    QTRY_VERIFY(window.Pressed());
+    QAbstractItemView *view = window.Combo->ComboBox()->view();
+    window.Log.clear();
+    if (byMouse) {
+        const QRect row = view->visualRect(view->model()->index(1, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    } else {
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!window.Combo->GetDroppedDown());
+    QVERIFY(!window.Pressed());
+    QCOMPARE(window.Combo->GetItemIndex(), 1);
+    QCOMPARE(window.Combo->GetText(), QStringLiteral("Два"));
+    QVERIFY(window.Log.contains("click"));
+    QVERIFY(window.Log.contains("change Два"));
+    QCOMPARE(window.Log.count("closeup"), 1);
+}
+
+void TestOsFlatComboBox::ButtonComesUpWhenTheListClosesWithoutAChoice_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("a click elsewhere") << false;
+}
+
+void TestOsFlatComboBox::ButtonComesUpWhenTheListClosesWithoutAChoice()
+{
+    QFETCH(bool, escape);
+    TFlatComboWindow window;
+    window.Click(window.Combo->Button());
+    QTRY_VERIFY(window.Combo->GetDroppedDown());
+    if (escape)
+        QTest::keyClick(window.Combo->ComboBox()->view(), Qt::Key_Escape);
+    else
+        window.Click(&window.Window);
+    QTRY_VERIFY(!window.Combo->GetDroppedDown());
+    QVERIFY(!window.Pressed());
+    QCOMPARE(window.Combo->GetItemIndex(), -1);
+    // The next click opens at once.
+    window.Click(window.Combo->Button());
+    QTRY_VERIFY(window.Combo->GetDroppedDown());
+}
+
+void TestOsFlatComboBox::ListOpenedByTheComboBoxSinksTheButton()
+{
+    TFlatComboWindow window;
+    QTest::keyClick(window.Combo->ComboBox(), Qt::Key_F4);
+    QTRY_VERIFY(window.Combo->GetDroppedDown());
+    QVERIFY(window.Pressed());
+    QCOMPARE(window.Log, QStringList{"dropdown"});
+}
+
+void TestOsFlatComboBox::Properties()
+{
+    TOsFlatComboBox combo;
+    combo.SetItems({"в", "а", "б"});
+    combo.SetSorted(true);
+    QCOMPARE(combo.GetItems(), (QStringList{"а", "б", "в"}));
+    combo.SetItemIndex(2);
+    QCOMPARE(combo.GetText(), QStringLiteral("в"));
+    combo.SetItemIndex(9);
+    QCOMPARE(combo.GetItemIndex(), -1);
+    combo.SetMaxLength(3);
+    combo.SetText(QStringLiteral("abcdef"));
+    QCOMPARE(combo.GetText(), QStringLiteral("abc"));
+    combo.SelectAll();
+    QCOMPARE(combo.GetSelText(), QStringLiteral("abc"));
+    combo.SetStyle(TOsFlatComboBox::csDropDownList);
+    combo.SetText(QStringLiteral("б"));
+    QCOMPARE(combo.GetItemIndex(), 1);
+    combo.Clear();
+    QCOMPARE(combo.GetItems(), QStringList());
+}
+
+QTEST_MAIN(TestOsFlatComboBox)
+#include "tst_osflatcombobox.moc"
