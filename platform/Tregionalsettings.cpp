@@ -71,6 +71,16 @@ QString TRegionalSettings::DateToStr(const QDate &date) const
     return date.toString(format);
 }
 
+QDate TRegionalSettings::StrToDate(const QString &text) const
+{
+    QString format = FShortDateFormat;
+    // One-letter day and month fields read one or two digits.
+    format.replace(QStringLiteral("dd"), QStringLiteral("d"))
+        .replace(QStringLiteral("MM"), QStringLiteral("M"));
+    format.replace(QLatin1Char('/'), QLatin1Char('\'') + FDateSeparator + QLatin1Char('\''));
+    return QDate::fromString(text.trimmed(), format);
+}
+
 QString TRegionalSettings::TimeToStr(const QTime &time) const
 {
     return time.toString(FLongTimeFormat);

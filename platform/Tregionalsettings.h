@@ -30,6 +30,9 @@ public:
     void SetLongTimeFormat(const QString &format) { FLongTimeFormat = format; }
 
     QString DateToStr(const QDate &date) const;
+    // A date written in the short date format under the current separator, days and months with one or two
+    // digits; an invalid date where the text is no such date.
+    QDate StrToDate(const QString &text) const;
     QString TimeToStr(const QTime &time) const;
 
 private:

@@ -244,6 +244,40 @@ private slots:
         settings.SetDateSeparator(QLatin1Char('d'));
         QCOMPARE(settings.DateToStr(QDate(2002, 3, 5)), QStringLiteral("05d03d2002"));
     }
+
+    void StrToDateReadsTheShortFormat_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("as written") << "."
+                                    << "05.03.2002" << QDate(2002, 3, 5);
+        QTest::newRow("one digit each") << "."
+                                        << " 5.3.2002 " << QDate(2002, 3, 5);
+        QTest::newRow("29 February of a leap year") << "."
+                                                    << "29.02.2000" << QDate(2000, 2, 29);
+        QTest::newRow("29 February otherwise") << "."
+                                               << "29.02.2001" << QDate();
+        QTest::newRow("another separator") << "-"
+                                           << "05-03-2002" << QDate(2002, 3, 5);
+        QTest::newRow("the wrong separator") << "-"
+                                             << "05.03.2002" << QDate();
+        QTest::newRow("no date") << "."
+                                 << "завтра" << QDate();
+        QTest::newRow("empty") << "."
+                               << "" << QDate();
+    }
+
+    void StrToDateReadsTheShortFormat()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        TRegionalSettings &settings = TRegionalSettings::Instance();
+        settings.LoadFrom(QLocale(QLocale::Russian, QLocale::Russia));
+        settings.SetDateSeparator(separator.at(0));
+        QCOMPARE(settings.StrToDate(text), date);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRegionalSettings)
