@@ -46,9 +46,10 @@ public:
     }
     bool Pressed() const { return Combo->Button()->IsPressed(); }
 
+    // Before the window, which may still raise events as it goes.
+    QStringList Log;
     QWidget Window;
     TOsFlatComboBox *Combo = nullptr;
-    QStringList Log;
 };
 
 class TestOsFlatComboBox : public QObject

@@ -54,10 +54,11 @@ public:
         return Combo->List()->visualRect(Combo->List()->model()->index(row, 0)).center();
     }
 
+    // Before the window, which may still raise events as it goes.
+    QStringList Changes;
     QWidget Window;
     TOstrelFlatComboBox *Combo = nullptr;
     TComboForm *Form = nullptr;
-    QStringList Changes;
 };
 
 class TestOstrelFlatComboBox : public QObject

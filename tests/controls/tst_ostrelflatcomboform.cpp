@@ -55,11 +55,12 @@ public:
     bool Open() const { return Form->isVisible(); }
     bool Pressed() const { return Control->Button()->IsPressed(); }
 
+    // Before the window, which may still raise events as it goes.
+    QStringList Log;
     QWidget Window;
     TOstrelFlatComboForm *Control = nullptr;
     QLineEdit *Outside = nullptr;
     TComboForm *Form = nullptr;
-    QStringList Log;
 };
 
 class TestOstrelFlatComboForm : public QObject

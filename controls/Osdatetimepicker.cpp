@@ -1,0 +1,272 @@
+#include "controls/Osdatetimepicker.h"
+
+#include "controls/Combobutton.h"
+#include "platform/Tregionalsettings.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+QString DayFirstFormat()
+{
+    const QString separator = QStringLiteral("'%1'").arg(TRegionalSettings::Instance().DateSeparator());
+    return QStringLiteral("dd%1MM%1yyyy").arg(separator);
+}
+
+} // namespace
+
+TOsDateTimePicker::TOsDateTimePicker(QWidget *parent) : TOsFlatComboPanel(parent)
+{
+    FInnerPanel = new TPanel(this);
+    FInnerPanel->SetBevelOuter(bvNone);
+    FInnerPanel->SetAlign(alClient);
+    FInnerPanel->lower();
+    FPicker = new QDateTimeEdit(QDate::currentDate(), FInnerPanel);
+    FPicker->setCalendarPopup(true);
+    FPicker->move(-3, -4);
+    ApplyDisplayFormat();
+    FPicker->installEventFilter(this);
+    connect(FPicker, &QDateTimeEdit::dateTimeChanged, this, [this] { DateTimePickerChange(FPicker); });
+    Resize();
+}
+
+void TOsDateTimePicker::ApplyDisplayFormat()
+{
+    if (FKind == dtkTime) {
+        FPicker->setDisplayFormat(TRegionalSettings::Instance().LongTimeFormat());
+        return;
+    }
+    FPicker->setDisplayFormat(FDateFormat == dfShort ? DayFirstFormat()
+                                                     : QLocale().dateFormat(QLocale::LongFormat));
+}
+
+void TOsDateTimePicker::SetDateFormat(TDTDateFormat format)
+{
+    FDateFormat = format;
+    ApplyDisplayFormat();
+}
+
+bool TOsDateTimePicker::GetDroppedDown() const
+{
+    return FCalendarPopup && FCalendarPopup->isVisible();
+}
+
+void TOsDateTimePicker::SetKind(TDateTimeKind kind)
+{
+    FKind = kind;
+    ApplyDisplayFormat();
+}
+
+QTime TOsDateTimePicker::GetTime() const
+{
+    return FPicker->time();
+}
+
+void TOsDateTimePicker::SetTime(const QTime &time)
+{
+    FPicker->setTime(time);
+}
+
+QDate TOsDateTimePicker::GetDate() const
+{
+    return FPicker->date();
+}
+
+void TOsDateTimePicker::SetDate(const QDate &date)
+{
+    FPicker->setDate(date);
+}
+
+QDateTime TOsDateTimePicker::GetDateTime() const
+{
+    return FPicker->dateTime();
+}
+
+void TOsDateTimePicker::SetDateTime(const QDateTime &dateTime)
+{
+    FPicker->setDateTime(dateTime);
+}
+
+QDate TOsDateTimePicker::GetMaxDate() const
+{
+    return FPicker->maximumDate();
+}
+
+void TOsDateTimePicker::SetMaxDate(const QDate &date)
+{
+    FPicker->setMaximumDate(date);
+}
+
+QDate TOsDateTimePicker::GetMinDate() const
+{
+    return FPicker->minimumDate();
+}
+
+void TOsDateTimePicker::SetMinDate(const QDate &date)
+{
+    FPicker->setMinimumDate(date);
+}
+
+void TOsDateTimePicker::WMSetText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QDate date = TRegionalSettings::Instance().StrToDate(text);
+    if (!date.isValid())
+        date = QDate::fromString(text.trimmed(), DayFirstFormat());
+    FPicker->setDate(date.isValid() ? date : QDate::currentDate());
+}
+
+QString TOsDateTimePicker::WMGetText() const
+{
+    return FPicker->date().toString(DayFirstFormat());
+}
+
+bool TOsDateTimePicker::Focused() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused && (focused == FPicker || FPicker->isAncestorOf(focused));
+}
+
+void TOsDateTimePicker::MyDropDown(QObject *Sender)
+{
+    DropDown(Sender);
+}
+
+void TOsDateTimePicker::DropDown(QObject *)
+{
+    if (GetDroppedDown())
+        return;
+    TComboForm::CloseOpenDropDowns();
+    // The picker's own button lies right of the visible part; a click there opens its calendar.
+    const QPointF at(FPicker->width() - 14, FPicker->height() / 2);
+    const QPointF global = FPicker->mapToGlobal(at);
+    QCoreApplication::postEvent(FPicker, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(FPicker, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+void TOsDateTimePicker::DateTimePickerChange(QObject *)
+{
+    emit OnChange(this);
+}
+
+void TOsDateTimePicker::DateTimePickerCloseUp(QObject *)
+{
+    if (IsDroppedDown())
+        ComboFormHide();
+    emit OnCloseUp(this);
+}
+
+// The calendar opened, by the flat button or by the picker itself (Alt+Down, F4): the button sinks.
+void TOsDateTimePicker::DateTimePickerDropDown(QObject *)
+{
+    if (!IsDroppedDown())
+        ComboFormShow();
+    emit OnDropDown(this);
+}
+
+void TOsDateTimePicker::DateTimePickerEnter(QObject *)
+{
+    emit OnDateTimePickerEnter(this);
+}
+
+void TOsDateTimePicker::DateTimePickerExit(QObject *)
+{
+    emit OnDateTimePickerExit(this);
+}
+
+void TOsDateTimePicker::DateTimePickerKeyDown(QObject *, int &Key, Qt::KeyboardModifiers Shift)
+{
+    emit OnKeyDown(this, Key, Shift);
+}
+
+void TOsDateTimePicker::DateTimePickerKeyPress(QObject *, QChar &Key)
+{
+    emit OnKeyPress(this, Key);
+}
+
+void TOsDateTimePicker::DateTimePickerKeyUp(QObject *, int &Key, Qt::KeyboardModifiers Shift)
+{
+    emit OnKeyUp(this, Key, Shift);
+}
+
+void TOsDateTimePicker::Resize()
+{
+    TOsFlatComboPanel::Resize();
+    FPicker->resize(width() + 22, height() + 5);
+}
+
+// Key down, then the typed character; either handler may swallow the key by setting it to 0.
+bool TOsDateTimePicker::PickerKeyPress(QKeyEvent *event)
+{
+    int key = event->key();
+    DateTimePickerKeyDown(FPicker, key, event->modifiers());
+    if (key == 0)
+        return true;
+    const QString text = event->text();
+    if (text.size() != 1 || !text[0].isPrint())
+        return false;
+    QChar character = text[0];
+    DateTimePickerKeyPress(FPicker, character);
+    return character.isNull();
+}
+
+bool TOsDateTimePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FPicker) {
+        switch (event->type()) {
+        case QEvent::ChildPolished: {
+            // The calendar is a pop-up the picker makes when it first opens.
+            auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
+            if (child && child->windowType() == Qt::Popup && child != FCalendarPopup) {
+                FCalendarPopup = child;
+                child->installEventFilter(this);
+            }
+            break;
+        }
+        case QEvent::KeyPress:
+            return PickerKeyPress(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyRelease: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            int code = key->key();
+            DateTimePickerKeyUp(FPicker, code, key->modifiers());
+            return code == 0;
+        }
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                DateTimePickerEnter(FPicker);
+            break;
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                DateTimePickerExit(FPicker);
+            break;
+        default:
+            break;
+        }
+    } else if (watched == FCalendarPopup) {
+        switch (event->type()) {
+        case QEvent::Show:
+            DateTimePickerDropDown(FPicker);
+            break;
+        case QEvent::Hide:
+            DateTimePickerCloseUp(FPicker);
+            break;
+        case QEvent::MouseButtonPress: {
+            // A press on the flat button only closes the calendar; replayed, its click would open it again.
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (Button()->rect().contains(Button()->mapFromGlobal(mouse->globalPosition().toPoint())))
+                FCalendarPopup->setAttribute(Qt::WA_NoMouseReplay);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return TOsFlatComboPanel::eventFilter(watched, event);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "controls/Osflatcombopanel.h"
+
+#include <QDateTime>
+
+class QDateTimeEdit;
+
+// A platform date-time field in the flat frame: its border and its own calendar button are clipped away,
+// and the flat button opens its calendar by clicking that hidden button. Its text is the date as
+// dd.mm.yyyy (with the process-wide date separator), and setting the text sets the date.
+class TOsDateTimePicker : public TOsFlatComboPanel
+{
+    Q_OBJECT
+    Q_PROPERTY(TDTDateFormat DateFormat READ GetDateFormat WRITE SetDateFormat)
+    Q_PROPERTY(bool DroppedDown READ GetDroppedDown)
+    Q_PROPERTY(TDateTimeKind Kind READ GetKind WRITE SetKind)
+    Q_PROPERTY(QTime Time READ GetTime WRITE SetTime)
+    Q_PROPERTY(QDate Date READ GetDate WRITE SetDate)
+    Q_PROPERTY(QDateTime DateTime READ GetDateTime WRITE SetDateTime)
+    Q_PROPERTY(QDate MaxDate READ GetMaxDate WRITE SetMaxDate)
+    Q_PROPERTY(QDate MinDate READ GetMinDate WRITE SetMinDate)
+    Q_PROPERTY(QString Text READ WMGetText WRITE WMSetText)
+
+public:
+    enum TDTDateFormat
+    {
+        dfShort,
+        dfLong
+    };
+    Q_ENUM(TDTDateFormat)
+    enum TDateTimeKind
+    {
+        dtkDate,
+        dtkTime
+    };
+    Q_ENUM(TDateTimeKind)
+
+    explicit TOsDateTimePicker(QWidget *parent = nullptr);
+
+    TDTDateFormat GetDateFormat() const { return FDateFormat; }
+    void SetDateFormat(TDTDateFormat format);
+    bool GetDroppedDown() const;
+    TDateTimeKind GetKind() const { return FKind; }
+    void SetKind(TDateTimeKind kind);
+    QTime GetTime() const;
+    void SetTime(const QTime &time);
+    QDate GetDate() const;
+    void SetDate(const QDate &date);
+    QDateTime GetDateTime() const;
+    void SetDateTime(const QDateTime &dateTime);
+    QDate GetMaxDate() const;
+    void SetMaxDate(const QDate &date);
+    QDate GetMinDate() const;
+    void SetMinDate(const QDate &date);
+
+    // The date as text; an empty text changes nothing, one that is no date sets today.
+    void WMSetText(const QString &text);
+    QString WMGetText() const;
+    int WMGetTextLength() const { return WMGetText().size(); }
+
+    bool Focused() const override;
+    QDateTimeEdit *Picker() const { return FPicker; }
+    QWidget *InnerPanel() const { return FInnerPanel; }
+
+signals:
+    void OnChange(QObject *Sender);
+    void OnCloseUp(QObject *Sender);
+    void OnDateTimePickerEnter(QObject *Sender);
+    void OnDateTimePickerExit(QObject *Sender);
+    void OnKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void OnKeyUp(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void OnKeyPress(QObject *Sender, QChar &Key);
+
+protected:
+    // The flat button opened: a click on the picker's hidden button opens its calendar.
+    void DropDown(QObject *Sender);
+    void MyDropDown(QObject *Sender) override;
+    void DateTimePickerChange(QObject *Sender);
+    void DateTimePickerCloseUp(QObject *Sender);
+    void DateTimePickerDropDown(QObject *Sender);
+    void DateTimePickerEnter(QObject *Sender);
+    void DateTimePickerExit(QObject *Sender);
+    void DateTimePickerKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void DateTimePickerKeyPress(QObject *Sender, QChar &Key);
+    void DateTimePickerKeyUp(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+
+    void Resize() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ApplyDisplayFormat();
+    bool PickerKeyPress(QKeyEvent *event);
+
+    TPanel *FInnerPanel = nullptr;
+    QDateTimeEdit *FPicker = nullptr;
+    QWidget *FCalendarPopup = nullptr;
+    TDTDateFormat FDateFormat = dfShort;
+    TDateTimeKind FKind = dtkDate;
+};
