@@ -8,6 +8,8 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -143,7 +145,13 @@ void TOsDateTimePicker::DropDown(QObject *)
         return;
     TComboForm::CloseOpenDropDowns();
     // The picker's own button lies right of the visible part; a click there opens its calendar.
-    const QPointF at(FPicker->width() - 14, FPicker->height() / 2);
+    QStyleOptionComboBox option;
+    option.initFrom(FPicker);
+    option.editable = true;
+    const QRect arrow =
+        FPicker->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, FPicker);
+    const QPointF at =
+        arrow.isValid() ? QPointF(arrow.center()) : QPointF(FPicker->width() - 14, FPicker->height() / 2);
     const QPointF global = FPicker->mapToGlobal(at);
     QCoreApplication::postEvent(FPicker, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
                                                          Qt::LeftButton, Qt::NoModifier));
@@ -196,10 +204,20 @@ void TOsDateTimePicker::DateTimePickerKeyUp(QObject *, int &Key, Qt::KeyboardMod
     emit OnKeyUp(this, Key, Shift);
 }
 
+// Wide enough that the picker's own button, with the separator some styles draw before it, lies right of
+// the inner panel; the wider of that and the control's width + 22.
 void TOsDateTimePicker::Resize()
 {
     TOsFlatComboPanel::Resize();
-    FPicker->resize(width() + 22, height() + 5);
+    const QSize size(width() + 22, height() + 5);
+    QStyleOptionComboBox option;
+    option.initFrom(FPicker);
+    option.editable = true;
+    option.rect = QRect(QPoint(0, 0), size);
+    const QRect field =
+        FPicker->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, FPicker);
+    const int beyondField = size.width() - 1 - field.right();
+    FPicker->resize(qMax(size.width(), FInnerPanel->width() + 3 + beyondField), size.height());
 }
 
 // Key down, then the typed character; either handler may swallow the key by setting it to 0.

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 TOsFlatComboBox::TOsFlatComboBox(QWidget *parent) : TOsFlatComboPanel(parent)
 {
@@ -44,6 +46,7 @@ void TOsFlatComboBox::SetStyle(TComboBoxStyle style)
 {
     FStyle = style;
     FComboBox->setEditable(style == csDropDown);
+    Resize();
     if (QLineEdit *edit = FComboBox->lineEdit()) {
         SetMaxLength(FMaxLength);
         connect(edit, &QLineEdit::textEdited, this, [this] { OnMyChange(FComboBox); });
@@ -222,10 +225,20 @@ void TOsFlatComboBox::OnMyCloseUp(QObject *)
     emit OnCloseUp(this);
 }
 
+// Wide enough that the combo box's arrow, with the separator some styles draw before it, lies right of
+// the inner panel; the wider of that and the control's width + 3.
 void TOsFlatComboBox::Resize()
 {
     TOsFlatComboPanel::Resize();
-    FComboBox->resize(width() + 3, height() + 5);
+    const QSize size(width() + 3, height() + 5);
+    QStyleOptionComboBox option;
+    option.initFrom(FComboBox);
+    option.editable = FComboBox->isEditable();
+    option.rect = QRect(QPoint(0, 0), size);
+    const QRect field = FComboBox->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, FComboBox);
+    const int beyondField = size.width() - 1 - field.right();
+    FComboBox->resize(qMax(size.width(), FInnerPanel->width() + 2 + beyondField), size.height());
 }
 
 bool TOsFlatComboBox::eventFilter(QObject *watched, QEvent *event)

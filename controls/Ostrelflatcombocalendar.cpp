@@ -32,12 +32,15 @@ TOstrelFlatComboCalendar::TOstrelFlatComboCalendar(QWidget *parent) : TOstrelFla
     FCalendar = new QCalendarWidget(FForm);
     FCalendar->move(0, 0);
     FCalendar->setMinimumDate(FMinDate.date());
+    FCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // The edit keeps the focus; the open drop-down hands the keys to the calendar's days.
     FCalendar->setFocusPolicy(Qt::NoFocus);
     for (QWidget *child : FCalendar->findChildren<QWidget *>())
         child->setFocusPolicy(Qt::NoFocus);
     FForm->SetKeyTarget(FCalendar->findChild<QTableView *>());
     FForm->resize(0, 0);
+    // Before the first date is shown, so that this control writes it with the point too.
+    TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('.'));
     FDate = QDateTime::currentDateTime();
     FCalendar->setSelectedDate(FDate.date());
     ShowDate();
@@ -57,7 +60,6 @@ TOstrelFlatComboCalendar::TOstrelFlatComboCalendar(QWidget *parent) : TOstrelFla
     });
     SetReadOnly(true);
     MarkToday();
-    TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('.'));
 }
 
 TOstrelFlatComboCalendar::~TOstrelFlatComboCalendar()

@@ -1,8 +1,17 @@
 #include "controls/designer/Ostrelwidgets.h"
 
+#include "controls/Osdatetimepicker.h"
+#include "controls/Osflatcombobox.h"
+#include "controls/Osflatcombopanel.h"
+#include "controls/Osflatmaskedit.h"
 #include "controls/Osflatpanel.h"
+#include "controls/Oshotkey.h"
 #include "controls/Ostrelcaption.h"
 #include "controls/Ostrelflatbutton.h"
+#include "controls/Ostrelflatcombobox.h"
+#include "controls/Ostrelflatcombocalendar.h"
+#include "controls/Ostrelflatcomboform.h"
+#include "controls/Ostrelflatedit.h"
 #include "controls/Ostrellabel.h"
 #include "controls/Ostrelsimplespeedbutton.h"
 
@@ -41,6 +50,22 @@ const std::vector<TOstrelWidget> &OstrelWidgets()
          false, MakeCaptioned<TOstrelCaption>("Заголовок")},
         {"TOstrelLabel", "controls/Ostrellabel.h", "Надпись-ссылка: меняет цвет и курсор под мышью", false,
          MakeCaptioned<TOstrelLabel>("Ссылка")},
+        {"TOstrelFlatEdit", "controls/Ostrelflatedit.h", "Плоское поле ввода", false, Make<TOstrelFlatEdit>},
+        {"TOsFlatMaskEdit", "controls/Osflatmaskedit.h", "Плоское поле ввода по маске", false,
+         Make<TOsFlatMaskEdit>},
+        {"TOsHotKey", "controls/Oshotkey.h", "Плоское поле сочетания клавиш", false, Make<TOsHotKey>},
+        {"TOstrelFlatComboForm", "controls/Ostrelflatcomboform.h",
+         "Плоское поле ввода с кнопкой выпадающей формы", false, Make<TOstrelFlatComboForm>},
+        {"TOsFlatComboPanel", "controls/Osflatcombopanel.h", "Плоская панель с кнопкой выпадающей формы",
+         false, Make<TOsFlatComboPanel>},
+        {"TOstrelFlatComboBox", "controls/Ostrelflatcombobox.h", "Плоский выпадающий список", false,
+         Make<TOstrelFlatComboBox>},
+        {"TOsFlatComboBox", "controls/Osflatcombobox.h", "Плоский выпадающий список на стандартном списке",
+         false, Make<TOsFlatComboBox>},
+        {"TOstrelFlatComboCalendar", "controls/Ostrelflatcombocalendar.h", "Плоское поле даты с календарём",
+         false, Make<TOstrelFlatComboCalendar>},
+        {"TOsDateTimePicker", "controls/Osdatetimepicker.h", "Плоское поле даты и времени", false,
+         Make<TOsDateTimePicker>},
     };
     return widgets;
 }

@@ -1,8 +1,17 @@
 #include "Controlsgallery.h"
 
+#include "controls/Osdatetimepicker.h"
+#include "controls/Osflatcombobox.h"
+#include "controls/Osflatcombopanel.h"
+#include "controls/Osflatmaskedit.h"
 #include "controls/Osflatpanel.h"
+#include "controls/Oshotkey.h"
 #include "controls/Ostrelcaption.h"
 #include "controls/Ostrelflatbutton.h"
+#include "controls/Ostrelflatcombobox.h"
+#include "controls/Ostrelflatcombocalendar.h"
+#include "controls/Ostrelflatcomboform.h"
+#include "controls/Ostrelflatedit.h"
 #include "controls/Ostrellabel.h"
 #include "controls/Ostrelsimplespeedbutton.h"
 
@@ -10,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -69,6 +79,22 @@ QWidget *LabelSample(QWidget *parent)
     return label;
 }
 
+const QStringList Months = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                            "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+
+// A drop-down form with a caption in it, as a host control's own content would fill it.
+TComboForm *SampleForm(QWidget *owner)
+{
+    auto *form = new TComboForm(owner);
+    auto *caption = new QLabel(QStringLiteral("Выпадающая форма"), form);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setAutoFillBackground(true);
+    caption->setBackgroundRole(QPalette::Base);
+    caption->setProperty("Align", TPanel::alClient);
+    form->SetClientHeight(60);
+    return form;
+}
+
 void SetHotTrackOff(QWidget *widget)
 {
     widget->setProperty("HotTrack", false);
@@ -92,6 +118,58 @@ TControlsGallery::TControlsGallery(QWidget *parent) : QWidget(parent)
     AddRow(QStringLiteral("TOstrelFlatButton"), FlatButtonSample);
     AddRow(QStringLiteral("TOstrelCaption"), CaptionSample);
     AddRow(QStringLiteral("TOstrelLabel"), LabelSample);
+    AddRow(QStringLiteral("TOstrelFlatEdit"), [](QWidget *parent) {
+        auto *edit = new TOstrelFlatEdit(parent);
+        edit->SetText(QStringLiteral("Текст"));
+        return edit;
+    });
+    AddRow(QStringLiteral("TOsFlatMaskEdit"), [](QWidget *parent) {
+        auto *edit = new TOsFlatMaskEdit(parent);
+        edit->SetEditMask(QStringLiteral("!99/99/0000;1;_"));
+        return edit;
+    });
+    AddRow(QStringLiteral("TOsHotKey"), [](QWidget *parent) { return new TOsHotKey(parent); });
+    AddDropDownRow(
+        QStringLiteral("TOstrelFlatComboForm"),
+        [](QWidget *parent) {
+            auto *control = new TOstrelFlatComboForm(parent);
+            control->SetComboForm(SampleForm(control));
+            return control;
+        },
+        [](QWidget *sample) { static_cast<TOstrelFlatComboForm *>(sample)->ComboFormShow(); });
+    AddDropDownRow(
+        QStringLiteral("TOsFlatComboPanel"),
+        [](QWidget *parent) {
+            auto *control = new TOsFlatComboPanel(parent);
+            control->SetComboForm(SampleForm(control));
+            return control;
+        },
+        [](QWidget *sample) { static_cast<TOsFlatComboPanel *>(sample)->ComboFormShow(); });
+    AddDropDownRow(
+        QStringLiteral("TOstrelFlatComboBox"),
+        [](QWidget *parent) {
+            auto *combo = new TOstrelFlatComboBox(parent);
+            combo->SetItems(Months);
+            combo->SetItemIndex(2);
+            return combo;
+        },
+        [](QWidget *sample) { static_cast<TOstrelFlatComboBox *>(sample)->ComboFormShow(); });
+    AddDropDownRow(
+        QStringLiteral("TOsFlatComboBox"),
+        [](QWidget *parent) {
+            auto *combo = new TOsFlatComboBox(parent);
+            combo->SetItems(Months);
+            combo->SetItemIndex(2);
+            return combo;
+        },
+        [](QWidget *sample) { static_cast<TOsFlatComboBox *>(sample)->ComboFormShow(); });
+    AddDropDownRow(
+        QStringLiteral("TOstrelFlatComboCalendar"),
+        [](QWidget *parent) { return new TOstrelFlatComboCalendar(parent); },
+        [](QWidget *sample) { static_cast<TOstrelFlatComboCalendar *>(sample)->ComboFormShow(); });
+    AddDropDownRow(
+        QStringLiteral("TOsDateTimePicker"), [](QWidget *parent) { return new TOsDateTimePicker(parent); },
+        [](QWidget *sample) { static_cast<TOsDateTimePicker *>(sample)->ComboFormShow(); });
 
     FGrid->setRowStretch(FGrid->rowCount(), 1);
     FGrid->setColumnStretch(states.size() + 1, 1);
@@ -100,11 +178,13 @@ TControlsGallery::TControlsGallery(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    resize(760, 480);
+    resize(760, 560);
 }
 
-void TControlsGallery::AddRow(const QString &className, const std::function<QWidget *(QWidget *parent)> &make)
+QWidget *TControlsGallery::AddRow(const QString &className,
+                                  const std::function<QWidget *(QWidget *parent)> &make)
 {
+    QWidget *first = nullptr;
     const int row = FGrid->rowCount();
     FGrid->addWidget(new QLabel(className, FGrid->parentWidget()), row, 0);
     const std::function<void(QWidget *)> states[] = {
@@ -120,5 +200,30 @@ void TControlsGallery::AddRow(const QString &className, const std::function<QWid
         sample->move(4, 4);
         states[column](sample);
         FGrid->addWidget(holder, row, column + 1);
+        if (!first)
+            first = sample;
     }
+    return first;
+}
+
+void TControlsGallery::AddDropDownRow(const QString &className,
+                                      const std::function<QWidget *(QWidget *parent)> &make,
+                                      const std::function<void(QWidget *sample)> &open)
+{
+    QWidget *sample = AddRow(className, make);
+    const std::function<void()> opener = [sample, open] { open(sample); };
+    FOpeners.insert(className, opener);
+    auto *button = new QPushButton(QStringLiteral("Открыть"), FGrid->parentWidget());
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, opener);
+    FGrid->addWidget(button, FGrid->rowCount() - 1, 4, Qt::AlignLeft);
+}
+
+bool TControlsGallery::OpenDropDown(const QString &className)
+{
+    const auto opener = FOpeners.constFind(className);
+    if (opener == FOpeners.constEnd())
+        return false;
+    (*opener)();
+    return true;
 }

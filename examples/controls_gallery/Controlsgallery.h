@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QWidget>
 
 #include <functional>
@@ -15,10 +16,17 @@ class TControlsGallery : public QWidget
 public:
     explicit TControlsGallery(QWidget *parent = nullptr);
 
+    // Opens the drop-down of the first sample of a control that has one; false for any other class.
+    bool OpenDropDown(const QString &className);
+
 private:
     // One row: the control's class, then one sample per state, each made fresh by the factory and set up
-    // by the state.
-    void AddRow(const QString &className, const std::function<QWidget *(QWidget *parent)> &make);
+    // by the state. Returns the first sample.
+    QWidget *AddRow(const QString &className, const std::function<QWidget *(QWidget *parent)> &make);
+    // A row of a control with a drop-down, and a button at its end that opens the first sample's.
+    void AddDropDownRow(const QString &className, const std::function<QWidget *(QWidget *parent)> &make,
+                        const std::function<void(QWidget *sample)> &open);
 
     QGridLayout *FGrid = nullptr;
+    QMap<QString, std::function<void()>> FOpeners;
 };

@@ -6,6 +6,8 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 
@@ -68,10 +70,21 @@ void TestOsDateTimePicker::BorderAndButtonAreClippedAway()
 {
     TOsDateTimePicker picker;
     QCOMPARE(picker.InnerPanel()->geometry(), QRect(1, 1, 134, 15));
-    QCOMPARE(picker.Picker()->geometry(), QRect(-3, -4, 167, 22));
-    picker.SetWidth(100);
-    picker.SetHeight(21);
-    QCOMPARE(picker.Picker()->geometry(), QRect(-3, -4, 122, 26));
+    for (const QSize size : {QSize(145, 17), QSize(100, 21)}) {
+        picker.SetWidth(size.width());
+        picker.SetHeight(size.height());
+        const QRect box = picker.Picker()->geometry();
+        QCOMPARE(box.topLeft(), QPoint(-3, -4));
+        QVERIFY(box.width() >= size.width() + 22);
+        QCOMPARE(box.height(), size.height() + 5);
+        // Only the text field shows in the inner panel; the picker's own button lies right of it.
+        QStyleOptionComboBox option;
+        option.initFrom(picker.Picker());
+        option.editable = true;
+        const QRect arrow = picker.Picker()->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker.Picker());
+        QVERIFY(box.x() + arrow.left() >= picker.InnerPanel()->width());
+    }
 }
 
 void TestOsDateTimePicker::TextIsTheDate_data()

@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 // A window with the combo box of three rows, its events logged.
@@ -67,6 +69,22 @@ private slots:
     void Properties();
 };
 
+// What of the combo box lies inside the inner panel is its text field only: its border is above and left
+// of the panel, its arrow right of it.
+static void CheckClipped(const TOsFlatComboBox &combo)
+{
+    const QRect box = combo.ComboBox()->geometry();
+    QCOMPARE(box.topLeft(), QPoint(-2, -3));
+    QVERIFY(box.width() >= combo.width() + 3);
+    QCOMPARE(box.height(), combo.height() + 5);
+    QStyleOptionComboBox option;
+    option.initFrom(combo.ComboBox());
+    option.editable = combo.ComboBox()->isEditable();
+    const QRect field = combo.ComboBox()->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo.ComboBox());
+    QVERIFY(box.x() + field.right() >= combo.InnerPanel()->width() - 1);
+}
+
 void TestOsFlatComboBox::ArrowAndBorderAreClippedAway()
 {
     TOsFlatComboBox combo;
@@ -74,11 +92,13 @@ void TestOsFlatComboBox::ArrowAndBorderAreClippedAway()
     QCOMPARE(combo.Button()->geometry(), QRect(135, 1, 9, 15));
     QCOMPARE(combo.WhiteStrip()->geometry(), QRect(129, 1, 6, 15));
     QCOMPARE(combo.InnerPanel()->geometry(), QRect(1, 1, 128, 15));
-    QCOMPARE(combo.ComboBox()->geometry(), QRect(-2, -3, 148, 22));
+    CheckClipped(combo);
     combo.SetWidth(200);
     combo.SetHeight(21);
-    QCOMPARE(combo.ComboBox()->geometry(), QRect(-2, -3, 203, 26));
-    QCOMPARE(combo.InnerPanel()->width(), 200 - 2 - 6 - 9);
+    QCOMPARE(combo.InnerPanel()->geometry(), QRect(1, 1, 183, 19));
+    CheckClipped(combo);
+    combo.SetStyle(TOsFlatComboBox::csDropDownList);
+    CheckClipped(combo);
 }
 
 void TestOsFlatComboBox::ButtonOpensTheListOnce()

@@ -43,7 +43,20 @@ void TestOstrelDesigner::initTestCase()
 void TestOstrelDesigner::ListsEveryControlOnceInOstrel()
 {
     const QStringList expected = {
-        "TOsFlatPanel", "TOstrelSimpleSpeedButton", "TOstrelFlatButton", "TOstrelCaption", "TOstrelLabel",
+        "TOsFlatPanel",
+        "TOstrelSimpleSpeedButton",
+        "TOstrelFlatButton",
+        "TOstrelCaption",
+        "TOstrelLabel",
+        "TOstrelFlatEdit",
+        "TOsFlatMaskEdit",
+        "TOsHotKey",
+        "TOstrelFlatComboForm",
+        "TOsFlatComboPanel",
+        "TOstrelFlatComboBox",
+        "TOsFlatComboBox",
+        "TOstrelFlatComboCalendar",
+        "TOsDateTimePicker",
     };
     QStringList names;
     for (QDesignerCustomWidgetInterface *widget : Widgets) {
