@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 TOstrelFlatComboBox::TOstrelFlatComboBox(QWidget *parent) : TOstrelFlatComboForm(parent)
 {
@@ -298,8 +299,25 @@ bool TOstrelFlatComboBox::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    if (watched == Edit() && event->type() == QEvent::Wheel) {
+        // The wheel over the closed box steps through the rows as Up and Down do.
+        const int notches = static_cast<QWheelEvent *>(event)->angleDelta().y() / 120;
+        const int count = FList->count();
+        if (notches != 0 && count > 0)
+            SetItemIndex(qBound(0, GetItemIndex() - notches, count - 1));
+        return true;
+    }
     if (watched == FList->viewport()) {
         switch (event->type()) {
+        case QEvent::Wheel: {
+            // The list is as high as all its rows: the scroll box around it is what scrolls, three rows a
+            // notch.
+            const int notches = static_cast<QWheelEvent *>(event)->angleDelta().y() / 120;
+            QScrollBar *bar = FScrollBox->verticalScrollBar();
+            bar->setValue(bar->value() - notches * 3 * FItemHeight);
+            FTopItem = bar->value() / FItemHeight;
+            return true;
+        }
         case QEvent::MouseMove: {
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint at = mouse->position().toPoint();

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -79,6 +80,7 @@ private slots:
     void MouseHotTracksAndTakesARow_data();
     void MouseHotTracksAndTakesARow();
     void TypingInTheEditIsAChange();
+    void WheelScrollsTheOpenListAndStepsTheClosedBox();
 };
 
 void TestOstrelFlatComboBox::InitialValues()
@@ -293,6 +295,36 @@ void TestOstrelFlatComboBox::TypingInTheEditIsAChange()
     TComboBoxWindow window(3);
     QTest::keyClicks(window.Combo->Edit(), QStringLiteral("xy"));
     QCOMPARE(window.Changes, (QStringList{"x", "xy"}));
+}
+
+static void Wheel(QWidget *widget, int notches)
+{
+    const QPointF at = QPointF(widget->rect().center());
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+void TestOstrelFlatComboBox::WheelScrollsTheOpenListAndStepsTheClosedBox()
+{
+    TComboBoxWindow window(20);
+    const int height = window.Combo->GetItemHeight();
+    Wheel(window.Combo->Edit(), -1);
+    QCOMPARE(window.Combo->GetItemIndex(), 0);
+    Wheel(window.Combo->Edit(), -2);
+    QCOMPARE(window.Combo->GetItemIndex(), 2);
+    Wheel(window.Combo->Edit(), 5);
+    QCOMPARE(window.Combo->GetItemIndex(), 0);
+    QCOMPARE(window.Combo->GetText(), Items(20).at(0));
+    window.Open();
+    Wheel(window.Combo->List()->viewport(), -2);
+    QCOMPARE(window.ScrollPosition(), 6 * height);
+    QCOMPARE(window.Combo->TopItem(), 6);
+    Wheel(window.Combo->List()->viewport(), -9);
+    QCOMPARE(window.ScrollPosition(), 12 * height);
+    Wheel(window.Combo->List()->viewport(), 1);
+    QCOMPARE(window.ScrollPosition(), 9 * height);
+    QCOMPARE(window.Combo->GetItemIndex(), 0);
 }
 
 QTEST_MAIN(TestOstrelFlatComboBox)
