@@ -2,6 +2,7 @@
 
 #include "controls/Combobutton.h"
 #include "controls/Comboformunit.h"
+#include "controls/Ownerdrawdelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,6 +27,10 @@ TOsFlatComboBox::TOsFlatComboBox(QWidget *parent) : TOsFlatComboPanel(parent)
     FComboBox = new QComboBox(FInnerPanel);
     FComboBox->move(-2, -3);
     FComboBox->setMaxVisibleItems(15);
+    FDelegate = new TOwnerDrawDelegate(FComboBox);
+    FComboBox->setItemDelegate(FDelegate);
+    FItemHeight = FComboBox->fontMetrics().height() + 2;
+    FDelegate->SetItemHeight(FItemHeight);
     SetStyle(csDropDown);
     connect(FComboBox, &QComboBox::activated, this, [this] {
         OnMyClick(FComboBox);
@@ -46,6 +51,20 @@ void TOsFlatComboBox::SetStyle(TComboBoxStyle style)
 {
     FStyle = style;
     FComboBox->setEditable(style == csDropDown);
+    if (style == csOwnerDrawFixed || style == csOwnerDrawVariable)
+        FDelegate->SetDraw([this](QPainter *canvas, int index, const QRect &rect, QStyle::State state) {
+            OnMyDrawItem(FComboBox, canvas, index, rect, state);
+        });
+    else
+        FDelegate->SetDraw(nullptr);
+    if (style == csOwnerDrawVariable)
+        FDelegate->SetMeasure([this](int index) {
+            int height = FItemHeight;
+            OnMyMeasureItem(FComboBox, index, height);
+            return height;
+        });
+    else
+        FDelegate->SetMeasure(nullptr);
     Resize();
     if (QLineEdit *edit = FComboBox->lineEdit()) {
         SetMaxLength(FMaxLength);
@@ -61,6 +80,12 @@ int TOsFlatComboBox::GetDropDownCount() const
 void TOsFlatComboBox::SetDropDownCount(int count)
 {
     FComboBox->setMaxVisibleItems(qMax(1, count));
+}
+
+void TOsFlatComboBox::SetItemHeight(int height)
+{
+    FItemHeight = qMax(1, height);
+    FDelegate->SetItemHeight(FItemHeight);
 }
 
 int TOsFlatComboBox::GetItemIndex() const
@@ -227,6 +252,17 @@ void TOsFlatComboBox::OnMyCloseUp(QObject *)
 
 // Wide enough that the combo box's arrow, with the separator some styles draw before it, lies right of
 // the inner panel; the wider of that and the control's width + 3.
+void TOsFlatComboBox::OnMyMeasureItem(QObject *Control, int Index, int &Height)
+{
+    emit OnMeasureItem(Control, Index, Height);
+}
+
+void TOsFlatComboBox::OnMyDrawItem(QObject *Control, QPainter *Canvas, int Index, const QRect &Rect,
+                                   QStyle::State State)
+{
+    emit OnDrawItem(Control, Canvas, Index, Rect, State);
+}
+
 void TOsFlatComboBox::Resize()
 {
     TOsFlatComboPanel::Resize();

@@ -3,8 +3,11 @@
 #include "controls/Osflatcombopanel.h"
 
 #include <QStringList>
+#include <QStyle>
 
 class QComboBox;
+class QPainter;
+class TOwnerDrawDelegate;
 
 // A platform combo box in the flat frame: its border and its own arrow are clipped away, and the flat
 // button opens the combo box's own list. The button stays sunk exactly while that list is open.
@@ -13,6 +16,7 @@ class TOsFlatComboBox : public TOsFlatComboPanel
     Q_OBJECT
     Q_PROPERTY(TComboBoxStyle Style READ GetStyle WRITE SetStyle)
     Q_PROPERTY(int DropDownCount READ GetDropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(int ItemHeight READ GetItemHeight WRITE SetItemHeight)
     Q_PROPERTY(int ItemIndex READ GetItemIndex WRITE SetItemIndex)
     Q_PROPERTY(QStringList Items READ GetItems WRITE SetItems)
     Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
@@ -23,11 +27,15 @@ class TOsFlatComboBox : public TOsFlatComboPanel
     Q_PROPERTY(QString Text READ GetText WRITE SetText)
 
 public:
-    // A text to type in with a list (csDropDown), or a list only (csDropDownList).
+    // A text to type in with a list (csDropDown), or a list only: drawn by the list (csDropDownList), or its
+    // rows by OnDrawItem at ItemHeight (csOwnerDrawFixed) or at OnMeasureItem's heights
+    // (csOwnerDrawVariable).
     enum TComboBoxStyle
     {
         csDropDown,
-        csDropDownList
+        csDropDownList,
+        csOwnerDrawFixed,
+        csOwnerDrawVariable
     };
     Q_ENUM(TComboBoxStyle)
 
@@ -37,6 +45,8 @@ public:
     void SetStyle(TComboBoxStyle style);
     int GetDropDownCount() const;
     void SetDropDownCount(int count);
+    int GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int height);
     int GetItemIndex() const;
     void SetItemIndex(int index);
     QStringList GetItems() const;
@@ -66,6 +76,8 @@ signals:
     void OnClick(QObject *Sender);
     void OnChange(QObject *Sender);
     void OnCloseUp(QObject *Sender);
+    void OnMeasureItem(QObject *Control, int Index, int &Height);
+    void OnDrawItem(QObject *Control, QPainter *Canvas, int Index, const QRect &Rect, QStyle::State State);
 
 protected:
     // The flat button opened: open the combo box's list.
@@ -75,6 +87,8 @@ protected:
     void OnMyChange(QObject *Sender);
     void OnMyDropDown(QObject *Sender);
     void OnMyCloseUp(QObject *Sender);
+    void OnMyMeasureItem(QObject *Control, int Index, int &Height);
+    void OnMyDrawItem(QObject *Control, QPainter *Canvas, int Index, const QRect &Rect, QStyle::State State);
 
     void Resize() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,6 +101,8 @@ private:
     TPanel *FInnerPanel = nullptr;
     QComboBox *FComboBox = nullptr;
     QWidget *FList = nullptr;
+    TOwnerDrawDelegate *FDelegate = nullptr;
+    int FItemHeight = 0;
     TComboBoxStyle FStyle = csDropDown;
     int FMaxLength = 0;
     bool FSorted = false;

@@ -1,6 +1,7 @@
 #include "controls/Ostrelflatcombobox.h"
 
 #include "controls/Comboformunit.h"
+#include "controls/Ownerdrawdelegate.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -23,7 +24,8 @@ TOstrelFlatComboBox::TOstrelFlatComboBox(QWidget *parent) : TOstrelFlatComboForm
     FList->setFrameShape(QFrame::NoFrame);
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FList->setUniformItemSizes(true);
+    FDelegate = new TOwnerDrawDelegate(FList);
+    FList->setItemDelegate(FDelegate);
     // The edit keeps the focus; the open drop-down hands the keys to the list.
     FList->setFocusPolicy(Qt::NoFocus);
     FList->setMouseTracking(true);
@@ -137,17 +139,59 @@ void TOstrelFlatComboBox::Commit()
     emit OnChange(this);
 }
 
+void TOstrelFlatComboBox::SetStyle(TListBoxStyle style)
+{
+    FStyle = style;
+    if (style == lbStandard)
+        FDelegate->SetDraw(nullptr);
+    else
+        FDelegate->SetDraw([this](QPainter *canvas, int index, const QRect &rect, QStyle::State state) {
+            MyDrawItem(FList, canvas, index, rect, state);
+        });
+    if (style == lbOwnerDrawVariable)
+        FDelegate->SetMeasure([this](int index) {
+            int height = FItemHeight;
+            MyMeasureItem(FList, index, height);
+            return height;
+        });
+    else
+        FDelegate->SetMeasure(nullptr);
+    ApplyItemHeight();
+}
+
+void TOstrelFlatComboBox::MyMeasureItem(QObject *Control, int Index, int &Height)
+{
+    emit OnMeasureItem(Control, Index, Height);
+}
+
+void TOstrelFlatComboBox::MyDrawItem(QObject *Control, QPainter *Canvas, int Index, const QRect &Rect,
+                                     QStyle::State State)
+{
+    emit OnDrawItem(Control, Canvas, Index, Rect, State);
+}
+
 void TOstrelFlatComboBox::ApplyItemHeight()
 {
+    FDelegate->SetItemHeight(FItemHeight);
+    FList->doItemsLayout();
+    FList->setFixedHeight(ListHeight());
+}
+
+// All rows at once: ItemHeight each, or what the owner measured.
+int TOstrelFlatComboBox::ListHeight() const
+{
+    if (FStyle != lbOwnerDrawVariable)
+        return FList->count() * FItemHeight;
+    int height = 0;
     for (int row = 0; row < FList->count(); ++row)
-        FList->item(row)->setSizeHint(QSize(0, FItemHeight));
-    FList->setFixedHeight(FList->count() * FItemHeight);
+        height += FList->sizeHintForRow(row);
+    return height;
 }
 
 void TOstrelFlatComboBox::SetDropDownHeight()
 {
     FForm->SetClientHeight(FItemHeight * FDropDownCount);
-    FList->setFixedHeight(FList->count() * FItemHeight);
+    FList->setFixedHeight(ListHeight());
     if (FList->height() < FForm->ClientHeight())
         FForm->SetClientHeight(FList->height());
 }

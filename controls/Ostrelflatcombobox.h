@@ -4,8 +4,11 @@
 
 #include <QFont>
 #include <QStringList>
+#include <QStyle>
 
 class QListWidget;
+class QPainter;
+class TOwnerDrawDelegate;
 class QScrollArea;
 
 // A combo box of the library's own pieces: the flat edit shows the chosen row's text, and the drop-down
@@ -18,12 +21,22 @@ class TOstrelFlatComboBox : public TOstrelFlatComboForm
     Q_PROPERTY(int DropDownCount READ GetDropDownCount WRITE SetDropDownCount)
     Q_PROPERTY(int ItemHeight READ GetItemHeight WRITE SetItemHeight)
     Q_PROPERTY(bool Sorted READ GetSorted WRITE SetSorted)
+    Q_PROPERTY(TListBoxStyle Style READ GetStyle WRITE SetStyle)
     Q_PROPERTY(uint ComboBoxColor READ GetComboBoxColor WRITE SetComboBoxColor)
     Q_PROPERTY(QString ComboBoxHint READ GetComboBoxHint WRITE SetComboBoxHint)
     Q_PROPERTY(QFont ComboBoxFont READ GetComboBoxFont WRITE SetComboBoxFont)
     Q_PROPERTY(bool ComboBoxHotTrack READ GetComboBoxHotTrack WRITE SetComboBoxHotTrack)
 
 public:
+    // Rows drawn by the list, or by OnDrawItem at ItemHeight, or by OnDrawItem at OnMeasureItem's heights.
+    enum TListBoxStyle
+    {
+        lbStandard,
+        lbOwnerDrawFixed,
+        lbOwnerDrawVariable
+    };
+    Q_ENUM(TListBoxStyle)
+
     explicit TOstrelFlatComboBox(QWidget *parent = nullptr);
     ~TOstrelFlatComboBox() override;
 
@@ -35,6 +48,8 @@ public:
     void SetItemHeight(int height);
     bool GetSorted() const { return FSorted; }
     void SetSorted(bool sorted);
+    TListBoxStyle GetStyle() const { return FStyle; }
+    void SetStyle(TListBoxStyle style);
     TColor GetComboBoxColor() const { return FComboBoxColor; }
     void SetComboBoxColor(uint color);
     QString GetComboBoxHint() const;
@@ -56,6 +71,8 @@ public:
     int TopItem() const { return FTopItem; }
 
 signals:
+    void OnMeasureItem(QObject *Control, int Index, int &Height);
+    void OnDrawItem(QObject *Control, QPainter *Canvas, int Index, const QRect &Rect, QStyle::State State);
     void OnComboBoxClick(QObject *Sender);
     void OnComboBoxMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void OnComboBoxMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
@@ -68,6 +85,8 @@ protected:
     void MyKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
     void MyButtonDown(QObject *Sender) override;
     void MyChange(QObject *Sender) override;
+    void MyMeasureItem(QObject *Control, int Index, int &Height);
+    void MyDrawItem(QObject *Control, QPainter *Canvas, int Index, const QRect &Rect, QStyle::State State);
     void MyComboBoxClick(QObject *Sender);
     void MyComboBoxMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void MyComboBoxMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
@@ -84,8 +103,11 @@ private:
     void SelectRow(int row);
     void ScrollRows(int rows);
     void ApplyItemHeight();
+    int ListHeight() const;
 
     TComboForm *FForm = nullptr;
+    TOwnerDrawDelegate *FDelegate = nullptr;
+    TListBoxStyle FStyle = lbStandard;
     QScrollArea *FScrollBox = nullptr;
     QListWidget *FList = nullptr;
     int FTopItem = 0;

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -67,6 +68,7 @@ private slots:
     void ButtonComesUpWhenTheListClosesWithoutAChoice();
     void ListOpenedByTheComboBoxSinksTheButton();
     void Properties();
+    void OwnerDrawnRows();
 };
 
 // What of the combo box lies inside the inner panel is its text field only: its border is above and left
@@ -204,6 +206,35 @@ void TestOsFlatComboBox::Properties()
     QCOMPARE(combo.GetItemIndex(), 1);
     combo.Clear();
     QCOMPARE(combo.GetItems(), QStringList());
+}
+
+void TestOsFlatComboBox::OwnerDrawnRows()
+{
+    TFlatComboWindow window;
+    QList<int> drawn;
+    QObject::connect(window.Combo, &TOsFlatComboBox::OnMeasureItem,
+                     [&](QObject *control, int index, int &height) {
+                         if (control == window.Combo->ComboBox())
+                             height = 30 + index;
+                     });
+    QObject::connect(window.Combo, &TOsFlatComboBox::OnDrawItem,
+                     [&](QObject *control, QPainter *canvas, int index, const QRect &rect, QStyle::State) {
+                         QVERIFY(control == window.Combo->ComboBox());
+                         canvas->fillRect(rect, Qt::red);
+                         drawn << index;
+                     });
+    window.Combo->SetStyle(TOsFlatComboBox::csOwnerDrawVariable);
+    QVERIFY(!window.Combo->ComboBox()->isEditable());
+    window.Combo->SetDroppedDown(true);
+    QTRY_VERIFY(window.Combo->GetDroppedDown());
+    QAbstractItemView *view = window.Combo->ComboBox()->view();
+    QCOMPARE(view->visualRect(view->model()->index(2, 0)).height(), 32);
+    view->viewport()->grab();
+    QVERIFY(drawn.contains(2));
+    window.Combo->SetStyle(TOsFlatComboBox::csOwnerDrawFixed);
+    window.Combo->SetItemHeight(18);
+    view->doItemsLayout();
+    QCOMPARE(view->visualRect(view->model()->index(2, 0)).height(), 18);
 }
 
 QTEST_MAIN(TestOsFlatComboBox)

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -81,6 +82,8 @@ private slots:
     void MouseHotTracksAndTakesARow();
     void TypingInTheEditIsAChange();
     void WheelScrollsTheOpenListAndStepsTheClosedBox();
+    void OwnerDrawnRows_data();
+    void OwnerDrawnRows();
 };
 
 void TestOstrelFlatComboBox::InitialValues()
@@ -325,6 +328,50 @@ void TestOstrelFlatComboBox::WheelScrollsTheOpenListAndStepsTheClosedBox()
     Wheel(window.Combo->List()->viewport(), 1);
     QCOMPARE(window.ScrollPosition(), 9 * height);
     QCOMPARE(window.Combo->GetItemIndex(), 0);
+}
+
+void TestOstrelFlatComboBox::OwnerDrawnRows_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QList<int>>("heights");
+    QTest::newRow("standard") << int(TOstrelFlatComboBox::lbStandard) << QList<int>{16, 16, 16};
+    QTest::newRow("fixed") << int(TOstrelFlatComboBox::lbOwnerDrawFixed) << QList<int>{16, 16, 16};
+    QTest::newRow("variable") << int(TOstrelFlatComboBox::lbOwnerDrawVariable) << QList<int>{20, 21, 22};
+}
+
+void TestOstrelFlatComboBox::OwnerDrawnRows()
+{
+    QFETCH(int, style);
+    QFETCH(QList<int>, heights);
+    TComboBoxWindow window(3);
+    QList<int> drawn;
+    QObject::connect(window.Combo, &TOstrelFlatComboBox::OnMeasureItem,
+                     [&](QObject *control, int index, int &height) {
+                         if (control == window.Combo->List())
+                             height = 20 + index;
+                     });
+    QObject::connect(window.Combo, &TOstrelFlatComboBox::OnDrawItem,
+                     [&](QObject *control, QPainter *canvas, int index, const QRect &rect, QStyle::State) {
+                         QVERIFY(control == window.Combo->List());
+                         canvas->fillRect(rect, Qt::red);
+                         drawn << index;
+                     });
+    window.Combo->SetItemHeight(16);
+    window.Combo->SetStyle(TOstrelFlatComboBox::TListBoxStyle(style));
+    window.Open();
+    QListWidget *list = window.Combo->List();
+    int top = 0;
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(list->visualItemRect(list->item(row)),
+                 QRect(0, top, list->viewport()->width(), heights[row]));
+        top += heights[row];
+    }
+    QCOMPARE(list->height(), top);
+    QCOMPARE(window.Form->ClientHeight(), style == TOstrelFlatComboBox::lbOwnerDrawVariable ? top : 48);
+    const QImage image = list->viewport()->grab().toImage();
+    const bool red = image.pixelColor(5, heights[0] + 2) == QColor(Qt::red);
+    QCOMPARE(red, style != TOstrelFlatComboBox::lbStandard);
+    QCOMPARE(drawn.contains(1), style != TOstrelFlatComboBox::lbStandard);
 }
 
 QTEST_MAIN(TestOstrelFlatComboBox)
