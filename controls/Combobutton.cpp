@@ -1,5 +1,7 @@
 #include "controls/Combobutton.h"
 
+#include "controls/Comboformunit.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,6 +92,76 @@ void TComboButton::mouseReleaseEvent(QMouseEvent *event)
         emit OnClick(this);
 }
 
+void TComboButton::SetComboForm(TComboForm *form)
+{
+    if (!form)
+        return;
+    FComboForm = form;
+    form->SetOwnerButton(this);
+}
+
+TComboForm *TComboButton::ComboForm() const
+{
+    return FComboForm;
+}
+
+void TComboButton::SetSteps(std::function<void()> buttonDown, std::function<void()> dropDown,
+                            std::function<void()> buttonUp)
+{
+    FButtonDown = std::move(buttonDown);
+    FDropDown = std::move(dropDown);
+    FButtonUp = std::move(buttonUp);
+}
+
+void TComboButton::Open()
+{
+    QWidget *control = parentWidget();
+    if (FButtonDown)
+        FButtonDown();
+    FDroppedDown = true;
+    SetPressed(true);
+    FCanOpen = false;
+    if (FComboForm) {
+        if (FAutosizeFormWidth)
+            FComboForm->SetClientWidth(control->width());
+        FComboForm->PlaceAt(control);
+        FComboForm->ShowDropDown();
+        WatchHost(true);
+    }
+    if (FDropDown)
+        FDropDown();
+    // The content may have sized the form as it showed.
+    if (FComboForm && FComboForm->isVisible())
+        FComboForm->PlaceAt(control);
+}
+
+void TComboButton::Close()
+{
+    FDroppedDown = false;
+    SetPressed(false);
+    FCanOpen = true;
+    WatchHost(false);
+    if (FComboForm)
+        FComboForm->hide();
+    if (FButtonUp)
+        FButtonUp();
+}
+
+void TComboButton::Toggle()
+{
+    const bool open = FComboForm ? FCanOpen && !FComboForm->isVisible() : FCanOpen;
+    if (open)
+        Open();
+    else
+        Close();
+}
+
+void TComboButton::MouseEntered()
+{
+    if (FComboForm && !FComboForm->isVisible())
+        FCanOpen = true;
+}
+
 void TComboButton::WatchHost(bool watch)
 {
     if (FWatchedWindow)
@@ -105,8 +177,8 @@ void TComboButton::WatchHost(bool watch)
 
 bool TComboButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FWatchedWindow && event->type() == QEvent::Move)
-        emit OnHostLeft(this);
+    if (watched == FWatchedWindow && event->type() == QEvent::Move && FDroppedDown)
+        Close();
     return TPanel::eventFilter(watched, event);
 }
 
@@ -120,5 +192,6 @@ void TComboButton::FocusChanged(QWidget *old, QWidget *now)
         return;
     if (now && now->window()->windowType() == Qt::Popup)
         return;
-    emit OnHostLeft(this);
+    if (FDroppedDown)
+        Close();
 }

@@ -5,8 +5,13 @@
 #include <QPixmap>
 #include <QPointer>
 
-// The narrow drop-down button at the right edge of the combo controls: a panel showing the arrow picture,
-// sunk while its drop-down is open. A left click inside it raises OnClick.
+#include <functional>
+
+class TComboForm;
+
+// The narrow drop-down button at the right edge of the combo controls (its parent): a panel showing the
+// arrow picture, sunk while its drop-down is open. A left click inside it raises OnClick. It keeps the
+// open and closed states of its control's drop-down form, which both kinds of combo control share.
 class TComboButton : public TPanel
 {
     Q_OBJECT
@@ -29,13 +34,29 @@ public:
     // The arrow the button shows unless given another picture.
     static QPixmap ComboArrow();
 
-    // While watching, raises OnHostLeft when the window of the button's control moves or the focus leaves
-    // that control for anything but a drop-down: its open drop-down must then close.
-    void WatchHost(bool watch);
+    // A null form keeps the one attached.
+    void SetComboForm(TComboForm *form);
+    TComboForm *ComboForm() const;
+    bool GetAutosizeFormWidth() const { return FAutosizeFormWidth; }
+    void SetAutosizeFormWidth(bool autosize) { FAutosizeFormWidth = autosize; }
+    bool IsDroppedDown() const { return FDroppedDown; }
+    // Whether the next click opens the drop-down.
+    bool CanOpen() const { return FCanOpen; }
+
+    // The control's own steps: before the form shows, once it shows, after it hides.
+    void SetSteps(std::function<void()> buttonDown, std::function<void()> dropDown,
+                  std::function<void()> buttonUp);
+    // Shows the form just below the control (where there is room), the button sunk; closes it again. The
+    // window of the control moving, or the focus leaving the control, closes it too.
+    void Open();
+    void Close();
+    // The click's decision: open when closed and allowed to, close otherwise.
+    void Toggle();
+    // The mouse came back into the control: a drop-down closed elsewhere may open on the next click.
+    void MouseEntered();
 
 signals:
     void OnClick(QObject *Sender);
-    void OnHostLeft(QObject *Sender);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,8 +65,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void WatchHost(bool watch);
     void FocusChanged(QWidget *old, QWidget *now);
 
+    QPointer<TComboForm> FComboForm;
+    std::function<void()> FButtonDown;
+    std::function<void()> FDropDown;
+    std::function<void()> FButtonUp;
+    bool FCanOpen = true;
+    bool FAutosizeFormWidth = true;
+    bool FDroppedDown = false;
     QPointer<QWidget> FWatchedWindow;
     QMetaObject::Connection FFocusWatch;
     QPixmap FPicture;

@@ -6,8 +6,9 @@
 TOsFlatComboPanel::TOsFlatComboPanel(QWidget *parent) : TOsFlatPanel(parent)
 {
     FButton = new TComboButton(this);
+    FButton->SetSteps([this] { MyButtonDown(this); }, [this] { MyDropDown(this); },
+                      [this] { MyButtonUp(this); });
     connect(FButton, &TComboButton::OnClick, this, &TOsFlatComboPanel::MyMouseImageClick);
-    connect(FButton, &TComboButton::OnHostLeft, this, [this] { ComboFormHide(); });
     connect(this, &TOsFlatPanel::OnMouseEnter, this, &TOsFlatComboPanel::MyMouseEnter);
     Resize();
 }
@@ -15,50 +16,54 @@ TOsFlatComboPanel::TOsFlatComboPanel(QWidget *parent) : TOsFlatPanel(parent)
 TOsFlatComboPanel::~TOsFlatComboPanel()
 {
     // The form belongs to the descendant that made it; it must not call back into a control going away.
-    if (FComboForm)
-        FComboForm->disconnect(this);
+    if (TComboForm *form = GetComboForm())
+        form->disconnect(this);
 }
 
 void TOsFlatComboPanel::SetComboForm(TComboForm *form)
 {
     if (!form)
         return;
-    if (FComboForm)
-        FComboForm->disconnect(this);
-    FComboForm = form;
-    form->SetOwnerButton(FButton);
+    if (TComboForm *old = GetComboForm())
+        old->disconnect(this);
+    FButton->SetComboForm(form);
     connect(form, &TComboForm::OnDeactivate, this, &TOsFlatComboPanel::MyFormDeactivate);
     connect(form, &TComboForm::OnClose, this, &TOsFlatComboPanel::MyFormClose);
 }
 
+TComboForm *TOsFlatComboPanel::GetComboForm() const
+{
+    return FButton->ComboForm();
+}
+
 void TOsFlatComboPanel::ComboFormShow()
 {
-    MyButtonDown(this);
-    FDroppedDown = true;
-    FButton->SetPressed(true);
-    FCanOpen = false;
-    if (FComboForm) {
-        if (FAutosizeFormWidth)
-            FComboForm->SetClientWidth(width());
-        FComboForm->PlaceAt(this);
-        FComboForm->ShowDropDown();
-        FButton->WatchHost(true);
-    }
-    MyDropDown(this);
-    // The content may have sized the form as it showed.
-    if (FComboForm && FComboForm->isVisible())
-        FComboForm->PlaceAt(this);
+    FButton->Open();
 }
 
 void TOsFlatComboPanel::ComboFormHide()
 {
-    FDroppedDown = false;
-    FButton->SetPressed(false);
-    FCanOpen = true;
-    FButton->WatchHost(false);
-    if (FComboForm)
-        FComboForm->hide();
-    MyButtonUp(this);
+    FButton->Close();
+}
+
+bool TOsFlatComboPanel::IsDroppedDown() const
+{
+    return FButton->IsDroppedDown();
+}
+
+bool TOsFlatComboPanel::CanOpen() const
+{
+    return FButton->CanOpen();
+}
+
+bool TOsFlatComboPanel::GetAutosizeFormWidth() const
+{
+    return FButton->GetAutosizeFormWidth();
+}
+
+void TOsFlatComboPanel::SetAutosizeFormWidth(bool autosize)
+{
+    FButton->SetAutosizeFormWidth(autosize);
 }
 
 void TOsFlatComboPanel::MyButtonDown(QObject *)
@@ -80,30 +85,25 @@ void TOsFlatComboPanel::MyDropDown(QObject *)
 // with it, so the button comes up and the next click opens again.
 void TOsFlatComboPanel::MyFormDeactivate(QObject *)
 {
-    if (FDroppedDown)
+    if (FButton->IsDroppedDown())
         ComboFormHide();
 }
 
 void TOsFlatComboPanel::MyFormClose(QObject *)
 {
-    if (FDroppedDown)
+    if (FButton->IsDroppedDown())
         ComboFormHide();
 }
 
 void TOsFlatComboPanel::MyMouseImageClick(QObject *)
 {
     emit OnButtonClick(this);
-    const bool open = FComboForm ? FCanOpen && !FComboForm->isVisible() : FCanOpen;
-    if (open)
-        ComboFormShow();
-    else
-        ComboFormHide();
+    FButton->Toggle();
 }
 
 void TOsFlatComboPanel::MyMouseEnter(QObject *)
 {
-    if (FComboForm && !FComboForm->isVisible())
-        FCanOpen = true;
+    FButton->MouseEntered();
 }
 
 int TOsFlatComboPanel::GetButtonWidth() const

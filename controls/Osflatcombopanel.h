@@ -4,7 +4,6 @@
 #include "controls/Osflatpanel.h"
 
 #include <QPixmap>
-#include <QPointer>
 
 class TComboButton;
 
@@ -29,11 +28,11 @@ public:
 
     // A null form keeps the one attached.
     void SetComboForm(TComboForm *form);
-    TComboForm *GetComboForm() const { return FComboForm; }
+    TComboForm *GetComboForm() const;
 
     void ComboFormShow();
     void ComboFormHide();
-    bool IsDroppedDown() const { return FDroppedDown; }
+    bool IsDroppedDown() const;
 
     int GetButtonWidth() const;
     void SetButtonWidth(int width);
@@ -45,8 +44,8 @@ public:
     void SetPictureStretch(bool stretch);
     bool GetPictureTransparent() const;
     void SetPictureTransparent(bool transparent);
-    bool GetAutosizeFormWidth() const { return FAutosizeFormWidth; }
-    void SetAutosizeFormWidth(bool autosize) { FAutosizeFormWidth = autosize; }
+    bool GetAutosizeFormWidth() const;
+    void SetAutosizeFormWidth(bool autosize);
 
     int GetWidth() const { return width(); }
     void SetWidth(int width);
@@ -78,13 +77,9 @@ protected:
     // Docks and sizes the inner controls to the control's size; raises OnResize when that size changed.
     virtual void Resize();
     // Whether the next button click opens the drop-down.
-    bool CanOpen() const { return FCanOpen; }
+    bool CanOpen() const;
 
 private:
-    QPointer<TComboForm> FComboForm;
     TComboButton *FButton = nullptr;
-    bool FCanOpen = true;
-    bool FAutosizeFormWidth = true;
-    bool FDroppedDown = false;
     QSize FLastSize;
 };

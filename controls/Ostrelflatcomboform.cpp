@@ -6,8 +6,9 @@
 TOstrelFlatComboForm::TOstrelFlatComboForm(QWidget *parent) : TOstrelFlatEdit(parent)
 {
     FButton = new TComboButton(this);
+    FButton->SetSteps([this] { MyButtonDown(this); }, [this] { MyDropDown(this); },
+                      [this] { MyButtonUp(this); });
     connect(FButton, &TComboButton::OnClick, this, &TOstrelFlatComboForm::MyMouseImageClick);
-    connect(FButton, &TComboButton::OnHostLeft, this, [this] { ComboFormHide(); });
     connect(this, &TOsFlatPanel::OnMouseEnter, this, &TOstrelFlatComboForm::MyMouseEnter);
     Resize();
 }
@@ -15,55 +16,54 @@ TOstrelFlatComboForm::TOstrelFlatComboForm(QWidget *parent) : TOstrelFlatEdit(pa
 TOstrelFlatComboForm::~TOstrelFlatComboForm()
 {
     // The form belongs to the descendant that made it; it must not call back into a control going away.
-    if (FComboForm)
-        FComboForm->disconnect(this);
+    if (TComboForm *form = GetComboForm())
+        form->disconnect(this);
 }
 
 void TOstrelFlatComboForm::SetComboForm(TComboForm *form)
 {
     if (!form)
         return;
-    if (FComboForm)
-        FComboForm->disconnect(this);
-    FComboForm = form;
-    form->SetOwnerButton(FButton);
+    if (TComboForm *old = GetComboForm())
+        old->disconnect(this);
+    FButton->SetComboForm(form);
     connect(form, &TComboForm::OnDeactivate, this, &TOstrelFlatComboForm::MyFormDeactivate);
     connect(form, &TComboForm::OnClose, this, &TOstrelFlatComboForm::MyFormClose);
 }
 
+TComboForm *TOstrelFlatComboForm::GetComboForm() const
+{
+    return FButton->ComboForm();
+}
+
 void TOstrelFlatComboForm::ComboFormShow()
 {
-    MyButtonDown(this);
-    FDroppedDown = true;
-    FButton->SetPressed(true);
-    FCanOpen = false;
-    if (FComboForm) {
-        if (FAutosizeFormWidth)
-            FComboForm->SetClientWidth(width());
-        FComboForm->PlaceAt(this);
-        FComboForm->ShowDropDown();
-        FButton->WatchHost(true);
-    }
-    MyDropDown(this);
-    // The content may have sized the form as it showed.
-    if (FComboForm && FComboForm->isVisible())
-        FComboForm->PlaceAt(this);
+    FButton->Open();
 }
 
 void TOstrelFlatComboForm::ComboFormHide()
 {
-    FDroppedDown = false;
-    FButton->SetPressed(false);
-    FCanOpen = true;
-    FButton->WatchHost(false);
-    if (FComboForm)
-        FComboForm->hide();
-    MyButtonUp(this);
+    FButton->Close();
+}
+
+bool TOstrelFlatComboForm::GetDroppedDown() const
+{
+    return FButton->IsDroppedDown();
+}
+
+bool TOstrelFlatComboForm::GetAutosizeFormWidth() const
+{
+    return FButton->GetAutosizeFormWidth();
+}
+
+void TOstrelFlatComboForm::SetAutosizeFormWidth(bool autosize)
+{
+    FButton->SetAutosizeFormWidth(autosize);
 }
 
 void TOstrelFlatComboForm::SetDroppedDown(bool droppedDown)
 {
-    if (droppedDown == FDroppedDown)
+    if (droppedDown == GetDroppedDown())
         return;
     if (droppedDown)
         ComboFormShow();
@@ -90,30 +90,25 @@ void TOstrelFlatComboForm::MyDropDown(QObject *)
 // with it, so the button comes up and the next click opens again.
 void TOstrelFlatComboForm::MyFormDeactivate(QObject *)
 {
-    if (FDroppedDown)
+    if (FButton->IsDroppedDown())
         ComboFormHide();
 }
 
 void TOstrelFlatComboForm::MyFormClose(QObject *)
 {
-    if (FDroppedDown)
+    if (FButton->IsDroppedDown())
         ComboFormHide();
 }
 
 void TOstrelFlatComboForm::MyMouseImageClick(QObject *)
 {
     emit OnButtonClick(this);
-    const bool open = FComboForm ? FCanOpen && !FComboForm->isVisible() : FCanOpen;
-    if (open)
-        ComboFormShow();
-    else
-        ComboFormHide();
+    FButton->Toggle();
 }
 
 void TOstrelFlatComboForm::MyMouseEnter(QObject *)
 {
-    if (FComboForm && !FComboForm->isVisible())
-        FCanOpen = true;
+    FButton->MouseEntered();
 }
 
 int TOstrelFlatComboForm::GetButtonWidth() const

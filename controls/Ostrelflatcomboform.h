@@ -4,7 +4,6 @@
 #include "controls/Ostrelflatedit.h"
 
 #include <QPixmap>
-#include <QPointer>
 
 class TComboButton;
 
@@ -26,11 +25,11 @@ public:
 
     // A null form keeps the one attached.
     void SetComboForm(TComboForm *form);
-    TComboForm *GetComboForm() const { return FComboForm; }
+    TComboForm *GetComboForm() const;
 
     void ComboFormShow();
     void ComboFormHide();
-    bool GetDroppedDown() const { return FDroppedDown; }
+    bool GetDroppedDown() const;
     void SetDroppedDown(bool droppedDown);
 
     int GetButtonWidth() const;
@@ -43,8 +42,8 @@ public:
     void SetPictureStretch(bool stretch);
     bool GetPictureTransparent() const;
     void SetPictureTransparent(bool transparent);
-    bool GetAutosizeFormWidth() const { return FAutosizeFormWidth; }
-    void SetAutosizeFormWidth(bool autosize) { FAutosizeFormWidth = autosize; }
+    bool GetAutosizeFormWidth() const;
+    void SetAutosizeFormWidth(bool autosize);
 
     TComboButton *Button() const { return FButton; }
 
@@ -67,9 +66,5 @@ protected:
     void MyMouseEnter(QObject *Sender);
 
 private:
-    QPointer<TComboForm> FComboForm;
     TComboButton *FButton = nullptr;
-    bool FCanOpen = true;
-    bool FAutosizeFormWidth = true;
-    bool FDroppedDown = false;
 };
