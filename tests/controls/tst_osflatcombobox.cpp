@@ -2,6 +2,8 @@
 
 #include "controls/Combobutton.h"
 
+#include "Popupclick.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QPainter>
@@ -34,19 +36,7 @@ public:
     }
     ~TFlatComboWindow() { Combo->SetDroppedDown(false); }
 
-    // While a list is open the press goes to it, wherever it is, as the windowing system routes it.
-    static void Click(QWidget *widget)
-    {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup) {
-            QTest::mouseClick(widget, Qt::LeftButton);
-            return;
-        }
-        const QPoint at = popup->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
-        QTest::mousePress(popup, Qt::LeftButton, {}, at);
-        if (QApplication::activePopupWidget() == popup)
-            QTest::mouseRelease(popup, Qt::LeftButton, {}, at);
-    }
+    static void Click(QWidget *widget) { ClickThroughPopup(widget); }
     bool Pressed() const { return Combo->Button()->IsPressed(); }
 
     // Before the window, which may still raise events as it goes.

@@ -3,6 +3,8 @@
 #include "controls/Combobutton.h"
 #include "controls/Comboformunit.h"
 
+#include "Popupclick.h"
+
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,19 +40,7 @@ public:
     }
     ~TComboWindow() { Form->hide(); }
 
-    // While a drop-down is open the press goes to it, wherever it is, as the windowing system routes it.
-    static void Click(QWidget *widget)
-    {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup) {
-            QTest::mouseClick(widget, Qt::LeftButton);
-            return;
-        }
-        const QPoint at = popup->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
-        QTest::mousePress(popup, Qt::LeftButton, {}, at);
-        if (QApplication::activePopupWidget() == popup)
-            QTest::mouseRelease(popup, Qt::LeftButton, {}, at);
-    }
+    static void Click(QWidget *widget) { ClickThroughPopup(widget); }
     void ClickButton() { Click(Control->Button()); }
     bool Open() const { return Form->isVisible(); }
     bool Pressed() const { return Control->Button()->IsPressed(); }
