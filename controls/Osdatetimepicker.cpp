@@ -8,6 +8,7 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -174,6 +175,14 @@ void TOsDateTimePicker::DateTimePickerCloseUp(QObject *)
 // The calendar opened, by the flat button or by the picker itself (Alt+Down, F4): the button sinks.
 void TOsDateTimePicker::DateTimePickerDropDown(QObject *)
 {
+    // Under the control's edge, not the picker's hidden one; kept on the screen.
+    const QPoint bottomLeft = mapToGlobal(QPoint(0, height()));
+    int x = FCalAlignment == dtaLeft ? bottomLeft.x() : bottomLeft.x() + width() - FCalendarPopup->width();
+    if (QScreen *screen = FCalendarPopup->screen()) {
+        const QRect area = screen->availableGeometry();
+        x = qBound(area.left(), x, qMax(area.left(), area.right() + 1 - FCalendarPopup->width()));
+    }
+    FCalendarPopup->move(x, FCalendarPopup->y());
     if (!IsDroppedDown())
         ComboFormShow();
     emit OnDropDown(this);

@@ -12,6 +12,7 @@ class QDateTimeEdit;
 class TOsDateTimePicker : public TOsFlatComboPanel
 {
     Q_OBJECT
+    Q_PROPERTY(TDTCalAlignment CalAlignment READ GetCalAlignment WRITE SetCalAlignment)
     Q_PROPERTY(TDTDateFormat DateFormat READ GetDateFormat WRITE SetDateFormat)
     Q_PROPERTY(bool DroppedDown READ GetDroppedDown)
     Q_PROPERTY(TDateTimeKind Kind READ GetKind WRITE SetKind)
@@ -23,6 +24,13 @@ class TOsDateTimePicker : public TOsFlatComboPanel
     Q_PROPERTY(QString Text READ WMGetText WRITE WMSetText)
 
 public:
+    // Which edge of the control the calendar lines up with.
+    enum TDTCalAlignment
+    {
+        dtaLeft,
+        dtaRight
+    };
+    Q_ENUM(TDTCalAlignment)
     enum TDTDateFormat
     {
         dfShort,
@@ -38,6 +46,8 @@ public:
 
     explicit TOsDateTimePicker(QWidget *parent = nullptr);
 
+    TDTCalAlignment GetCalAlignment() const { return FCalAlignment; }
+    void SetCalAlignment(TDTCalAlignment alignment) { FCalAlignment = alignment; }
     TDTDateFormat GetDateFormat() const { return FDateFormat; }
     void SetDateFormat(TDTDateFormat format);
     bool GetDroppedDown() const;
@@ -95,6 +105,7 @@ private:
     TPanel *FInnerPanel = nullptr;
     QDateTimeEdit *FPicker = nullptr;
     QWidget *FCalendarPopup = nullptr;
+    TDTCalAlignment FCalAlignment = dtaLeft;
     TDTDateFormat FDateFormat = dfShort;
     TDateTimeKind FKind = dtkDate;
 };

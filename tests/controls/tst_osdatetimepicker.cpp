@@ -61,6 +61,8 @@ private slots:
     void TextIsTheDate_data();
     void TextIsTheDate();
     void FlatButtonOpensThePickersCalendar();
+    void CalendarLinesUpWithTheControl_data();
+    void CalendarLinesUpWithTheControl();
     void ChoosingADayClosesTheCalendar();
     void EscapeClosesAndTheButtonComesUp();
     void KeysComeFromThePicker();
@@ -118,6 +120,30 @@ void TestOsDateTimePicker::FlatButtonOpensThePickersCalendar()
     QVERIFY(window.Picker->Button()->IsPressed());
     QCOMPARE(window.Calendar()->selectedDate(), QDate(2001, 3, 5));
     QCOMPARE(window.Log, QStringList{"dropdown"});
+}
+
+void TestOsDateTimePicker::CalendarLinesUpWithTheControl_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("left") << int(TOsDateTimePicker::dtaLeft);
+    QTest::newRow("right") << int(TOsDateTimePicker::dtaRight);
+}
+
+void TestOsDateTimePicker::CalendarLinesUpWithTheControl()
+{
+    QFETCH(int, alignment);
+    TPickerWindow window;
+    window.Picker->move(200, 20);
+    window.Picker->SetCalAlignment(TOsDateTimePicker::TDTCalAlignment(alignment));
+    window.OpenByButton();
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    const QRect control(window.Picker->mapToGlobal(QPoint(0, 0)), window.Picker->size());
+    if (alignment == TOsDateTimePicker::dtaLeft)
+        QCOMPARE(popup->x(), control.left());
+    else
+        QCOMPARE(popup->geometry().right(), control.right());
+    QVERIFY(popup->y() >= control.bottom());
 }
 
 void TestOsDateTimePicker::ChoosingADayClosesTheCalendar()
