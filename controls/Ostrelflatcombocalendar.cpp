@@ -3,6 +3,8 @@
 #include "platform/Tregionalsettings.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTextCharFormat>
 
@@ -38,6 +40,12 @@ TOstrelFlatComboCalendar::TOstrelFlatComboCalendar(QWidget *parent) : TOstrelFla
     for (QWidget *child : FCalendar->findChildren<QWidget *>())
         child->setFocusPolicy(Qt::NoFocus);
     FForm->SetKeyTarget(FCalendar->findChild<QTableView *>());
+    FToday = new QLabel(FForm);
+    FToday->setAutoFillBackground(true);
+    FToday->setBackgroundRole(QPalette::Base);
+    FToday->setContentsMargins(4, 2, 4, 2);
+    FToday->setCursor(Qt::PointingHandCursor);
+    FToday->installEventFilter(this);
     FForm->resize(0, 0);
     // Before the first date is shown, so that this control writes it with the point too.
     TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('.'));
@@ -89,6 +97,16 @@ void TOstrelFlatComboCalendar::SetMaxDate(const QDateTime &date)
 {
     FMaxDate = date;
     FCalendar->setMaximumDate(date.date() == ZeroDate().date() ? QDate(9999, 12, 31) : date.date());
+}
+
+bool TOstrelFlatComboCalendar::GetShowToday() const
+{
+    return !FToday->isHidden();
+}
+
+void TOstrelFlatComboCalendar::SetShowToday(bool show)
+{
+    FToday->setVisible(show);
 }
 
 void TOstrelFlatComboCalendar::SetShowTodayCircle(bool show)
@@ -199,8 +217,29 @@ void TOstrelFlatComboCalendar::MyKeyDown(QObject *, int &Key, Qt::KeyboardModifi
 void TOstrelFlatComboCalendar::FitForm()
 {
     FCalendar->resize(FCalendar->sizeHint());
+    int height = FCalendar->height();
+    if (!FToday->isHidden()) {
+        const QDate today = QDate::currentDate();
+        FToday->setText(
+            QStringLiteral("Сегодня: %1")
+                .arg(today.toString(
+                    QStringLiteral("dd'%1'MM'%1'yyyy").arg(TRegionalSettings::Instance().DateSeparator()))));
+        FToday->setGeometry(0, height, FCalendar->width(), FToday->sizeHint().height());
+        height += FToday->height();
+    }
     FForm->SetClientWidth(FCalendar->width());
-    FForm->SetClientHeight(FCalendar->height());
+    FForm->SetClientHeight(height);
+}
+
+bool TOstrelFlatComboCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FToday && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        FCalendar->setSelectedDate(QDate::currentDate());
+        MyCalendarClick(FCalendar, true);
+        return true;
+    }
+    return TOstrelFlatComboForm::eventFilter(watched, event);
 }
 
 // A text that is no date (set by a program) leaves the date as it was.

@@ -6,6 +6,7 @@
 #include <QFont>
 
 class QCalendarWidget;
+class QLabel;
 
 // A read-only flat edit showing a date as dd.mm.yyyy (with the process-wide date separator, which making
 // one sets to "."): the keys step it by days, months and years, and the drop-down holds a month calendar to
@@ -16,6 +17,7 @@ class TOstrelFlatComboCalendar : public TOstrelFlatComboForm
     Q_PROPERTY(QDateTime Date READ GetDate WRITE SetDate)
     Q_PROPERTY(QDateTime MinDate READ GetMinDate WRITE SetMinDate)
     Q_PROPERTY(QDateTime MaxDate READ GetMaxDate WRITE SetMaxDate)
+    Q_PROPERTY(bool ShowToday READ GetShowToday WRITE SetShowToday)
     Q_PROPERTY(bool ShowTodayCircle READ GetShowTodayCircle WRITE SetShowTodayCircle)
     Q_PROPERTY(bool WeekNumbers READ GetWeekNumbers WRITE SetWeekNumbers)
     Q_PROPERTY(QFont CalendarFont READ GetCalendarFont WRITE SetCalendarFont)
@@ -35,6 +37,9 @@ public:
     void SetMinDate(const QDateTime &date);
     QDateTime GetMaxDate() const { return FMaxDate; }
     void SetMaxDate(const QDateTime &date);
+    // A line "Сегодня: <date>" under the calendar; a click on it takes today.
+    bool GetShowToday() const;
+    void SetShowToday(bool show);
     bool GetShowTodayCircle() const { return FShowTodayCircle; }
     void SetShowTodayCircle(bool show);
     bool GetWeekNumbers() const;
@@ -50,6 +55,7 @@ public:
     void ShowDate();
 
     QCalendarWidget *Calendar() const { return FCalendar; }
+    QLabel *TodayLine() const { return FToday; }
 
 signals:
     void OnCalendarClick(QObject *Sender);
@@ -63,6 +69,8 @@ protected:
     void MyCalendarClick(QObject *Sender, bool dayChosen);
     void MyFormKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void FitForm();
     void MarkToday();
@@ -74,6 +82,7 @@ private:
     QDateTime FDateAtOpen;
     TComboForm *FForm = nullptr;
     QCalendarWidget *FCalendar = nullptr;
+    QLabel *FToday = nullptr;
     bool FShowTodayCircle = true;
     int FFastForward = 7;
     int FFastBackward = 7;

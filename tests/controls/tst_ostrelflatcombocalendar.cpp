@@ -4,6 +4,7 @@
 #include "platform/Tregionalsettings.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -67,6 +68,7 @@ private slots:
     void TextThatIsNoDateKeepsTheDate();
     void ClickingADayTakesItAndCloses();
     void TurningTheMonthKeepsItOpen();
+    void TodayLineTakesToday();
     void KeysInTheOpenCalendar_data();
     void KeysInTheOpenCalendar();
 };
@@ -192,9 +194,10 @@ void TestOstrelFlatComboCalendar::ButtonOpensTheCalendarAtTheTextsDate()
     QVERIFY(form->isVisible());
     QCOMPARE(window.Calendar->Calendar()->selectedDate(), QDate(2000, 2, 29));
     QCOMPARE(window.Calendar->GetText(), QStringLiteral("29.02.2000"));
-    // The drop-down takes the calendar's size, whatever the control's width.
+    // The drop-down takes the calendar's size (and its line of today), whatever the control's width.
     QCOMPARE(form->ClientWidth(), window.Calendar->Calendar()->width());
-    QCOMPARE(form->ClientHeight(), window.Calendar->Calendar()->height());
+    QCOMPARE(form->ClientHeight(),
+             window.Calendar->Calendar()->height() + window.Calendar->TodayLine()->height());
     QVERIFY(form->ClientWidth() != window.Calendar->width());
     QCOMPARE(form->pos(), window.Calendar->mapToGlobal(QPoint(0, window.Calendar->height() + 1)));
 }
@@ -235,6 +238,26 @@ void TestOstrelFlatComboCalendar::TurningTheMonthKeepsItOpen()
     QCOMPARE(window.Calendar->GetText(), QStringLiteral("28.02.2001"));
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(window.Calendar->GetText(), QStringLiteral("28.03.2001"));
+}
+
+void TestOstrelFlatComboCalendar::TodayLineTakesToday()
+{
+    TCalendarWindow window;
+    QVERIFY(window.Calendar->GetShowToday());
+    window.Calendar->SetDate(Day(2001, 3, 5));
+    window.Calendar->ComboFormShow();
+    QLabel *today = window.Calendar->TodayLine();
+    QVERIFY(today->isVisible());
+    QCOMPARE(today->text(), "Сегодня: " + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const int calendarHeight = window.Calendar->Calendar()->height();
+    QCOMPARE(window.Calendar->GetComboForm()->ClientHeight(), calendarHeight + today->height());
+    QTest::mouseClick(today, Qt::LeftButton);
+    QVERIFY(!window.Calendar->GetComboForm()->isVisible());
+    QCOMPARE(window.Calendar->GetDate().date(), QDate::currentDate());
+    // Without the line the drop-down is the calendar alone.
+    window.Calendar->SetShowToday(false);
+    window.Calendar->ComboFormShow();
+    QCOMPARE(window.Calendar->GetComboForm()->ClientHeight(), calendarHeight);
 }
 
 void TestOstrelFlatComboCalendar::KeysInTheOpenCalendar_data()
