@@ -204,6 +204,14 @@ bool TOstrelFlatEdit::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         MyDblClick(this);
         break;
+    case QEvent::FocusOut:
+        if (!FHideSelection && FEdit->hasSelectedText()) {
+            const int start = FEdit->selectionStart();
+            const int length = FEdit->selectionLength();
+            QMetaObject::invokeMethod(
+                FEdit, [this, start, length] { FEdit->setSelection(start, length); }, Qt::QueuedConnection);
+        }
+        break;
     case QEvent::FocusIn:
         if (!FAutoSelect)
             QMetaObject::invokeMethod(FEdit, &QLineEdit::deselect, Qt::QueuedConnection);

@@ -19,6 +19,7 @@ class TOstrelFlatEdit : public TOsFlatPanel
     Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
     Q_PROPERTY(TEditCharCase CharCase READ GetCharCase WRITE SetCharCase)
     Q_PROPERTY(bool AutoSelect READ GetAutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool HideSelection READ GetHideSelection WRITE SetHideSelection)
     Q_PROPERTY(bool CanUndo READ GetCanUndo)
     Q_PROPERTY(bool Modified READ GetModified WRITE SetModified)
     Q_PROPERTY(QString PasswordChar READ GetPasswordChar WRITE SetPasswordChar)
@@ -57,6 +58,9 @@ public:
     void SetCharCase(TEditCharCase charCase);
     bool GetAutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool autoSelect) { FAutoSelect = autoSelect; }
+    // Whether the selection goes when the focus leaves; kept, it shows in the inactive colours.
+    bool GetHideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool hide) { FHideSelection = hide; }
     bool GetCanUndo() const { return FEdit->isUndoAvailable(); }
     bool GetModified() const { return FEdit->isModified(); }
     void SetModified(bool modified) { FEdit->setModified(modified); }
@@ -115,6 +119,7 @@ private:
     int FMaxLength = 0;
     TEditCharCase FCharCase = ecNormal;
     bool FAutoSelect = true;
+    bool FHideSelection = true;
     QString FPasswordChar;
     bool FMousePressedInside = false;
     QSize FLastSize;

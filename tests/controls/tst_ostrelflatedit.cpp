@@ -44,6 +44,8 @@ private slots:
     void FocusEntersAndLeavesOnce();
     void MouseEventsComeFromTheFlatEdit();
     void ForwardedProperties();
+    void SelectionOnLeaving_data();
+    void SelectionOnLeaving();
 };
 
 void TestOstrelFlatEdit::EditFillsAllButTheFrame()
@@ -215,6 +217,28 @@ void TestOstrelFlatEdit::ForwardedProperties()
     QVERIFY(edit.Edit()->isReadOnly());
     edit.SetTabStop(false);
     QVERIFY(!(edit.Edit()->focusPolicy() & Qt::TabFocus));
+}
+
+void TestOstrelFlatEdit::SelectionOnLeaving_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("hidden") << true;
+    QTest::newRow("kept") << false;
+}
+
+void TestOstrelFlatEdit::SelectionOnLeaving()
+{
+    QFETCH(bool, hide);
+    TFlatEditWindow window;
+    QVERIFY(window.Edit->GetHideSelection());
+    window.Edit->SetHideSelection(hide);
+    window.Edit->SetText(QStringLiteral("abcdef"));
+    window.Edit->Edit()->setFocus();
+    window.Edit->Edit()->setSelection(1, 3);
+    QTest::keyClick(window.Edit->Edit(), Qt::Key_Tab);
+    QTRY_VERIFY(window.Outside->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(window.Edit->GetSelText(), hide ? QString() : QStringLiteral("bcd"));
 }
 
 QTEST_MAIN(TestOstrelFlatEdit)
