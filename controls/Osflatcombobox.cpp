@@ -68,8 +68,31 @@ void TOsFlatComboBox::SetStyle(TComboBoxStyle style)
     Resize();
     if (QLineEdit *edit = FComboBox->lineEdit()) {
         SetMaxLength(FMaxLength);
-        connect(edit, &QLineEdit::textEdited, this, [this] { OnMyChange(FComboBox); });
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            ApplyCharCase();
+            OnMyChange(FComboBox);
+        });
     }
+}
+
+void TOsFlatComboBox::SetCharCase(TEditCharCase charCase)
+{
+    FCharCase = charCase;
+    ApplyCharCase();
+}
+
+void TOsFlatComboBox::ApplyCharCase()
+{
+    QLineEdit *edit = FComboBox->lineEdit();
+    if (!edit || FCharCase == ecNormal)
+        return;
+    const QString text = edit->text();
+    const QString cased = FCharCase == ecUpperCase ? text.toUpper() : text.toLower();
+    if (cased == text)
+        return;
+    const int cursor = edit->cursorPosition();
+    edit->setText(cased);
+    edit->setCursorPosition(cursor);
 }
 
 int TOsFlatComboBox::GetDropDownCount() const

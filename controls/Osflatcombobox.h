@@ -15,6 +15,7 @@ class TOsFlatComboBox : public TOsFlatComboPanel
 {
     Q_OBJECT
     Q_PROPERTY(TComboBoxStyle Style READ GetStyle WRITE SetStyle)
+    Q_PROPERTY(TEditCharCase CharCase READ GetCharCase WRITE SetCharCase)
     Q_PROPERTY(int DropDownCount READ GetDropDownCount WRITE SetDropDownCount)
     Q_PROPERTY(int ItemHeight READ GetItemHeight WRITE SetItemHeight)
     Q_PROPERTY(int ItemIndex READ GetItemIndex WRITE SetItemIndex)
@@ -39,10 +40,21 @@ public:
     };
     Q_ENUM(TComboBoxStyle)
 
+    enum TEditCharCase
+    {
+        ecNormal,
+        ecUpperCase,
+        ecLowerCase
+    };
+    Q_ENUM(TEditCharCase)
+
     explicit TOsFlatComboBox(QWidget *parent = nullptr);
 
     TComboBoxStyle GetStyle() const { return FStyle; }
     void SetStyle(TComboBoxStyle style);
+    // The case typed text is turned to.
+    TEditCharCase GetCharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase charCase);
     int GetDropDownCount() const;
     void SetDropDownCount(int count);
     int GetItemHeight() const { return FItemHeight; }
@@ -95,6 +107,7 @@ protected:
 
 private:
     void FollowList();
+    void ApplyCharCase();
     void WatchList();
 
     TPanel *FWhiteStrip = nullptr;
@@ -104,6 +117,7 @@ private:
     TOwnerDrawDelegate *FDelegate = nullptr;
     int FItemHeight = 0;
     TComboBoxStyle FStyle = csDropDown;
+    TEditCharCase FCharCase = ecNormal;
     int FMaxLength = 0;
     bool FSorted = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStyle>
@@ -59,6 +60,7 @@ private slots:
     void ListOpenedByTheComboBoxSinksTheButton();
     void Properties();
     void OwnerDrawnRows();
+    void TypedTextTakesTheCharCase();
 };
 
 // What of the combo box lies inside the inner panel is its text field only: its border is above and left
@@ -191,6 +193,8 @@ void TestOsFlatComboBox::Properties()
     QCOMPARE(combo.GetText(), QStringLiteral("abc"));
     combo.SelectAll();
     QCOMPARE(combo.GetSelText(), QStringLiteral("abc"));
+    combo.SetCharCase(TOsFlatComboBox::ecUpperCase);
+    QCOMPARE(combo.GetText(), QStringLiteral("ABC"));
     combo.SetStyle(TOsFlatComboBox::csDropDownList);
     combo.SetText(QStringLiteral("б"));
     QCOMPARE(combo.GetItemIndex(), 1);
@@ -225,6 +229,15 @@ void TestOsFlatComboBox::OwnerDrawnRows()
     window.Combo->SetItemHeight(18);
     view->doItemsLayout();
     QCOMPARE(view->visualRect(view->model()->index(2, 0)).height(), 18);
+}
+
+void TestOsFlatComboBox::TypedTextTakesTheCharCase()
+{
+    TFlatComboWindow window;
+    window.Combo->SetCharCase(TOsFlatComboBox::ecLowerCase);
+    QTest::keyClicks(window.Combo->ComboBox()->lineEdit(), QStringLiteral("AbC"));
+    QCOMPARE(window.Combo->GetText(), QStringLiteral("abc"));
+    QCOMPARE(window.Log.count("change abc"), 1);
 }
 
 QTEST_MAIN(TestOsFlatComboBox)
