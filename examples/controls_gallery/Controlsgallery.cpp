@@ -178,7 +178,7 @@ TControlsGallery::TControlsGallery(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    resize(760, 560);
+    resize(880, 640);
 }
 
 QWidget *TControlsGallery::AddRow(const QString &className,
