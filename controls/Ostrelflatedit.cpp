@@ -1,8 +1,89 @@
 #include "controls/Ostrelflatedit.h"
 
+#include "platform/Tdoscodepage.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace {
+
+QString WithoutNonDosCharacters(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (TDosCodePage::CanEncode(c))
+            kept += c;
+    }
+    return kept;
+}
+
+// Pasted, dropped and set texts lose what the DOS code page lacks; typed characters are refused earlier.
+class TDosTextValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        const QString kept = WithoutNonDosCharacters(input);
+        if (kept.size() != input.size()) {
+            pos -= static_cast<int>(input.left(pos).size() - WithoutNonDosCharacters(input.left(pos)).size());
+            input = kept;
+        }
+        return Acceptable;
+    }
+};
+
+// The widgets of a window in the order Tab visits them (those that take no focus included).
+QList<QWidget *> FocusChain(QWidget *window)
+{
+    QList<QWidget *> chain;
+    QWidget *w = window;
+    do {
+        chain.append(w);
+        w = w->nextInFocusChain();
+    } while (w && w != window);
+    return chain;
+}
+
+bool Within(QWidget *widget, QWidget *container)
+{
+    return widget == container || container->isAncestorOf(widget);
+}
+
+// The children of a parent in the order Tab reaches them: a container where the first widget inside it that
+// takes the focus stands.
+QList<QWidget *> TabSiblings(QWidget *parent)
+{
+    const QList<QWidget *> chain = FocusChain(parent->window());
+    QList<std::pair<qsizetype, QWidget *>> placed;
+    for (QObject *child : parent->children()) {
+        auto *sibling = qobject_cast<QWidget *>(child);
+        if (!sibling || sibling->isWindow())
+            continue;
+        qsizetype at = chain.indexOf(sibling);
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            if (Within(chain[i], sibling) && chain[i]->focusPolicy() != Qt::NoFocus) {
+                at = i;
+                break;
+            }
+        }
+        placed.append({at, sibling});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<QWidget *> siblings;
+    for (const auto &entry : placed)
+        siblings.append(entry.second);
+    return siblings;
+}
+
+} // namespace
 
 TOstrelFlatEdit::TOstrelFlatEdit(QWidget *parent) : TOsFlatPanel(parent)
 {
@@ -33,6 +114,61 @@ void TOstrelFlatEdit::SetColor(uint color)
 void TOstrelFlatEdit::SetTabStop(bool tabStop)
 {
     FEdit->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+qint16 TOstrelFlatEdit::GetTabOrder() const
+{
+    if (!parentWidget())
+        return -1;
+    return static_cast<qint16>(TabSiblings(parentWidget()).indexOf(this));
+}
+
+void TOstrelFlatEdit::SetTabOrder(qint16 order)
+{
+    if (!parentWidget())
+        return;
+    QList<QWidget *> siblings = TabSiblings(parentWidget());
+    siblings.removeOne(this);
+    siblings.insert(qBound(qsizetype(0), qsizetype(order), siblings.size()), this);
+    // Qt moves a widget with everything inside it only when the widget takes the focus itself and passes it
+    // to a child; containers are made so for the moment. The policy goes before the proxy, since a policy set
+    // while there is a proxy is passed on to it.
+    const QList<QWidget *> chain = FocusChain(window());
+    QList<QWidget *> lent;
+    for (QWidget *sibling : siblings) {
+        if (sibling->focusPolicy() != Qt::NoFocus || sibling->focusProxy())
+            continue;
+        const auto inside = std::find_if(chain.begin(), chain.end(), [sibling](QWidget *w) {
+            return w != sibling && sibling->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus;
+        });
+        sibling->setFocusPolicy(Qt::TabFocus);
+        if (inside != chain.end())
+            sibling->setFocusProxy(*inside);
+        lent.append(sibling);
+    }
+    for (qsizetype i = 1; i < siblings.size(); ++i)
+        QWidget::setTabOrder(siblings[i - 1], siblings[i]);
+    for (QWidget *sibling : lent) {
+        sibling->setFocusProxy(nullptr);
+        sibling->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void TOstrelFlatEdit::SetOEMConvert(bool convert)
+{
+    if (convert == FOEMConvert)
+        return;
+    FOEMConvert = convert;
+    if (!convert) {
+        const QValidator *validator = FEdit->validator();
+        FEdit->setValidator(nullptr);
+        delete validator;
+        return;
+    }
+    FEdit->setValidator(new TDosTextValidator(FEdit));
+    const QString kept = WithoutNonDosCharacters(FEdit->text());
+    if (kept != FEdit->text())
+        FEdit->setText(kept);
 }
 
 void TOstrelFlatEdit::SetMaxLength(int length)
@@ -154,7 +290,7 @@ bool TOstrelFlatEdit::EditKeyPress(QKeyEvent *event)
         return false;
     QChar character = text[0];
     MyKeyPress(this, character);
-    if (character.isNull())
+    if (character.isNull() || (FOEMConvert && !TDosCodePage::CanEncode(character)))
         return true;
     if (character != text[0]) {
         QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), QString(character));

@@ -14,6 +14,9 @@ class TOstrelFlatEdit : public TOsFlatPanel
     Q_PROPERTY(uint Color READ GetColor WRITE SetColor)
     Q_PROPERTY(QString Hint READ GetHint WRITE SetHint)
     Q_PROPERTY(bool TabStop READ GetTabStop WRITE SetTabStop)
+    // Designer keeps a form's Tab order in its own Tab-order mode; a stored number would be applied while the
+    // later siblings do not exist yet.
+    Q_PROPERTY(qint16 TabOrder READ GetTabOrder WRITE SetTabOrder DESIGNABLE false STORED false)
     Q_PROPERTY(Qt::CursorShape Cursor READ GetCursor WRITE SetCursor)
     Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
     Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
@@ -22,6 +25,7 @@ class TOstrelFlatEdit : public TOsFlatPanel
     Q_PROPERTY(bool HideSelection READ GetHideSelection WRITE SetHideSelection)
     Q_PROPERTY(bool CanUndo READ GetCanUndo)
     Q_PROPERTY(bool Modified READ GetModified WRITE SetModified)
+    Q_PROPERTY(bool OEMConvert READ GetOEMConvert WRITE SetOEMConvert)
     Q_PROPERTY(QString PasswordChar READ GetPasswordChar WRITE SetPasswordChar)
     Q_PROPERTY(int SelLength READ GetSelLength WRITE SetSelLength)
     Q_PROPERTY(int SelStart READ GetSelStart WRITE SetSelStart)
@@ -48,6 +52,9 @@ public:
     void SetHint(const QString &hint) { FEdit->setToolTip(hint); }
     bool GetTabStop() const { return FEdit->focusPolicy() & Qt::TabFocus; }
     void SetTabStop(bool tabStop);
+    // The control's place among its siblings in the Tab order, from 0.
+    qint16 GetTabOrder() const;
+    void SetTabOrder(qint16 order);
     Qt::CursorShape GetCursor() const { return FEdit->cursor().shape(); }
     void SetCursor(Qt::CursorShape cursor) { FEdit->setCursor(cursor); }
     int GetMaxLength() const { return FMaxLength; }
@@ -64,6 +71,10 @@ public:
     bool GetCanUndo() const { return FEdit->isUndoAvailable(); }
     bool GetModified() const { return FEdit->isModified(); }
     void SetModified(bool modified) { FEdit->setModified(modified); }
+    // The text keeps to what the DOS code page (866) holds, so that it can be written to a DOS file as it is:
+    // other characters are not taken, neither typed, pasted nor set.
+    bool GetOEMConvert() const { return FOEMConvert; }
+    void SetOEMConvert(bool convert);
     QString GetPasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(const QString &passwordChar);
     int GetSelLength() const { return FEdit->selectionLength(); }
@@ -120,6 +131,7 @@ private:
     TEditCharCase FCharCase = ecNormal;
     bool FAutoSelect = true;
     bool FHideSelection = true;
+    bool FOEMConvert = false;
     QString FPasswordChar;
     bool FMousePressedInside = false;
     QSize FLastSize;

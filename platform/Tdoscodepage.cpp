@@ -30,23 +30,36 @@ QString TDosCodePage::Decode(const char *bytes, qsizetype size)
     return text;
 }
 
+namespace {
+
+// The byte of a character, or -1 when the code page has none.
+int ByteOf(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c.unicode();
+    for (int i = 0; i < 128; ++i) {
+        if (Upper[i] == c.unicode())
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool TDosCodePage::CanEncode(QChar c)
+{
+    return ByteOf(c) >= 0;
+}
+
 QByteArray TDosCodePage::Encode(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            bytes.append(char(c.unicode()));
-            continue;
-        }
-        int found = -1;
-        for (int i = 0; i < 128 && found < 0; ++i) {
-            if (Upper[i] == c.unicode())
-                found = i;
-        }
-        if (found < 0)
+        const int byte = ByteOf(c);
+        if (byte < 0)
             throw Exception(QStringLiteral("Символ «%1» нельзя записать в кодировке DOS (866).").arg(c));
-        bytes.append(char(0x80 + found));
+        bytes.append(char(byte));
     }
     return bytes;
 }

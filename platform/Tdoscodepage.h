@@ -13,4 +13,5 @@ public:
     // The bytes of a text whose characters all have one in code page 866, for tests and test files.
     // Throws Exception naming the first character it cannot hold.
     static QByteArray Encode(const QString &text);
+    static bool CanEncode(QChar c);
 };

@@ -1,5 +1,7 @@
 #include "controls/Ostrelflatedit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -46,6 +48,10 @@ private slots:
     void ForwardedProperties();
     void SelectionOnLeaving_data();
     void SelectionOnLeaving();
+    void TabOrderMovesTheControlAmongItsSiblings_data();
+    void TabOrderMovesTheControlAmongItsSiblings();
+    void OEMConvertKeepsToTheDosCodePage_data();
+    void OEMConvertKeepsToTheDosCodePage();
 };
 
 void TestOstrelFlatEdit::EditFillsAllButTheFrame()
@@ -239,6 +245,101 @@ void TestOstrelFlatEdit::SelectionOnLeaving()
     QTRY_VERIFY(window.Outside->hasFocus());
     QCoreApplication::processEvents();
     QCOMPARE(window.Edit->GetSelText(), hide ? QString() : QStringLiteral("bcd"));
+}
+
+void TestOstrelFlatEdit::TabOrderMovesTheControlAmongItsSiblings_data()
+{
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("last to first") << 2 << 0 << QStringLiteral("cab");
+    QTest::newRow("first to last") << 0 << 2 << QStringLiteral("bca");
+    QTest::newRow("into the middle") << 0 << 1 << QStringLiteral("bac");
+    QTest::newRow("beyond the end goes last") << 0 << 99 << QStringLiteral("bca");
+    QTest::newRow("negative goes first") << 2 << -5 << QStringLiteral("cab");
+    QTest::newRow("its own place") << 1 << 1 << QStringLiteral("abc");
+}
+
+void TestOstrelFlatEdit::TabOrderMovesTheControlAmongItsSiblings()
+{
+    QFETCH(int, moved);
+    QFETCH(int, order);
+    QFETCH(QString, expected);
+    QWidget window;
+    QList<TOstrelFlatEdit *> edits;
+    for (int i = 0; i < 3; ++i) {
+        edits << new TOstrelFlatEdit(&window);
+        edits.last()->move(10, 10 + 25 * i);
+        edits.last()->setObjectName(QString(QChar(u'a' + i)));
+    }
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(edits[i]->GetTabOrder(), i);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    edits[moved]->SetTabOrder(static_cast<qint16>(order));
+
+    QString byNumber(3, QLatin1Char('?'));
+    for (TOstrelFlatEdit *edit : edits)
+        byNumber[edit->GetTabOrder()] = edit->objectName().at(0);
+    QCOMPARE(byNumber, expected);
+    // The keyboard goes the same way.
+    const auto named = [&](QChar name) {
+        return *std::find_if(edits.begin(), edits.end(),
+                             [&](auto *e) { return e->objectName().at(0) == name; });
+    };
+    named(expected[0])->Edit()->setFocus();
+    QString visited(expected[0]);
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto *holder = qobject_cast<TOstrelFlatEdit *>(QApplication::focusWidget()->parentWidget());
+        QVERIFY(holder);
+        visited += holder->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestOstrelFlatEdit::OEMConvertKeepsToTheDosCodePage_data()
+{
+    QTest::addColumn<bool>("convert");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    // « » and the euro sign are in 1251 but not in 866; № and the Cyrillic letters are in both.
+    const QString mixed = QStringLiteral("«Счёт» № 5 €");
+    const QString dos = QStringLiteral("Счёт № 5 ");
+    QTest::newRow("typed") << true << "type" << mixed << dos;
+    QTest::newRow("pasted") << true << "paste" << mixed << dos;
+    QTest::newRow("set") << true << "set" << mixed << dos;
+    QTest::newRow("there before it is turned on") << true << "before" << mixed << dos;
+    QTest::newRow("off: typed") << false << "type" << mixed << mixed;
+    QTest::newRow("off: set") << false << "set" << mixed << mixed;
+}
+
+void TestOstrelFlatEdit::OEMConvertKeepsToTheDosCodePage()
+{
+    QFETCH(bool, convert);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    TFlatEditWindow window;
+    TOstrelFlatEdit *edit = window.Edit;
+    QVERIFY(!edit->GetOEMConvert());
+    if (how == QLatin1String("before"))
+        edit->SetText(text);
+    edit->SetOEMConvert(convert);
+    edit->Edit()->setFocus();
+    if (how == QLatin1String("type")) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, edit->Edit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    } else if (how == QLatin1String("paste")) {
+        QApplication::clipboard()->setText(text);
+        QTest::keySequence(edit->Edit(), QKeySequence::Paste);
+    } else if (how == QLatin1String("set")) {
+        edit->SetText(text);
+    }
+    QCOMPARE(edit->GetText(), expected);
 }
 
 QTEST_MAIN(TestOstrelFlatEdit)
