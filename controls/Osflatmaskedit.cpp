@@ -1,5 +1,7 @@
 #include "controls/Osflatmaskedit.h"
 
+#include "platform/Exception.h"
+#include "platform/Tcodepage.h"
 #include "platform/Tmaskedit.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,8 @@ TOsFlatMaskEdit::TOsFlatMaskEdit(QWidget *parent) : TOsFlatPanel(parent)
     FInnerPanel->SetAlign(alClient);
     FMaskEdit = new TMaskEdit(FInnerPanel);
     FMaskEdit->SetEditMask(QString());
+    // Without a mask the box starts empty, not with what the default mask showed.
+    FMaskEdit->clear();
     FMaskEdit->move(-2, -3);
     FMaskEdit->installEventFilter(this);
     connect(FMaskEdit, &QLineEdit::textChanged, this, [this] { MyChange(this); });
@@ -46,6 +50,17 @@ QString TOsFlatMaskEdit::GetText() const
 void TOsFlatMaskEdit::SetText(const QString &text)
 {
     FMaskEdit->setText(text);
+}
+
+TOsFlatMaskEdit::TEditCharCase TOsFlatMaskEdit::GetCharCase() const
+{
+    const int letterCase = FMaskEdit->CharCase();
+    return letterCase > 0 ? ecUpperCase : letterCase < 0 ? ecLowerCase : ecNormal;
+}
+
+void TOsFlatMaskEdit::SetCharCase(TEditCharCase charCase)
+{
+    FMaskEdit->SetCharCase(charCase == ecUpperCase ? 1 : charCase == ecLowerCase ? -1 : 0);
 }
 
 void TOsFlatMaskEdit::SetPasswordChar(const QString &passwordChar)
@@ -107,6 +122,47 @@ QString TOsFlatMaskEdit::GetSelText() const
 void TOsFlatMaskEdit::Clear()
 {
     FMaskEdit->clear();
+}
+
+void TOsFlatMaskEdit::ValidateEdit()
+{
+    const int missing = FMaskEdit->FirstMissing();
+    if (missing < 0)
+        return;
+    FMaskEdit->setFocus();
+    FMaskEdit->setCursorPosition(missing);
+    throw Exception(QStringLiteral("Значение введено не полностью: заполните все обязательные позиции."));
+}
+
+void TOsFlatMaskEdit::ClearUndo()
+{
+    // Setting the text anew forgets the edits made so far; what shows and the selection stay.
+    const bool modified = FMaskEdit->isModified();
+    const bool selected = FMaskEdit->hasSelectedText();
+    const int start = FMaskEdit->selectionStart();
+    const int length = FMaskEdit->selectionLength();
+    const int cursor = FMaskEdit->cursorPosition();
+    FMaskEdit->QLineEdit::setText(FMaskEdit->text());
+    if (selected)
+        FMaskEdit->setSelection(start, length);
+    else
+        FMaskEdit->setCursorPosition(cursor);
+    FMaskEdit->setModified(modified);
+}
+
+int TOsFlatMaskEdit::GetSelTextBuf(char *buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    const QByteArray bytes = TCodePage::EncodeLossy(FMaskEdit->selectedText()).left(size - 1);
+    std::copy(bytes.cbegin(), bytes.cend(), buffer);
+    buffer[bytes.size()] = '\0';
+    return static_cast<int>(bytes.size());
+}
+
+void TOsFlatMaskEdit::SetSelTextBuf(const char *buffer)
+{
+    FMaskEdit->ReplaceSelection(buffer ? TCodePage::Decode(buffer, qstrlen(buffer)) : QString());
 }
 
 void TOsFlatMaskEdit::ClearSelection()

@@ -17,10 +17,20 @@ class TOsFlatMaskEdit : public TOsFlatPanel
     Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
     Q_PROPERTY(QString Text READ GetText WRITE SetText)
     Q_PROPERTY(bool AutoSelect READ GetAutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(TEditCharCase CharCase READ GetCharCase WRITE SetCharCase)
     Q_PROPERTY(QString PasswordChar READ GetPasswordChar WRITE SetPasswordChar)
     Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
 
 public:
+    // Where the mask sets no case ("<", ">"), letters take this one.
+    enum TEditCharCase
+    {
+        ecNormal,
+        ecUpperCase,
+        ecLowerCase
+    };
+    Q_ENUM(TEditCharCase)
+
     explicit TOsFlatMaskEdit(QWidget *parent = nullptr);
 
     int GetWidth() const { return width(); }
@@ -36,6 +46,8 @@ public:
     void SetText(const QString &text);
     bool GetAutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool autoSelect) { FAutoSelect = autoSelect; }
+    TEditCharCase GetCharCase() const;
+    void SetCharCase(TEditCharCase charCase);
     QString GetPasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(const QString &passwordChar);
     bool GetReadOnly() const;
@@ -52,12 +64,21 @@ public:
     QString GetSelText() const;
     void Clear();
     int GetTextLen() const { return GetEditText().size(); }
+    // Throws Exception, with the cursor put on the first required position still blank, unless the mask is
+    // filled in.
+    void ValidateEdit();
+    void ClearUndo();
     void ClearSelection();
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
     void SelectAll();
     void Undo();
+    // The selection in the application's 8-bit code page (1251), at most size - 1 characters and a closing
+    // zero; returns the number of characters copied.
+    virtual int GetSelTextBuf(char *buffer, int size);
+    // Replaces the selection with a zero-terminated 1251 text, as typed through the mask.
+    void SetSelTextBuf(const char *buffer);
 
     // Keeps the frame while the mask edit has the focus, as the flat edit does.
     bool Focused() const override;

@@ -40,6 +40,8 @@ struct TMaskPosition
     TKind Kind = Literal;
     QChar Char;
     int Case = 0; // > 0 upper, < 0 lower
+    // "0", "L", "A" and "C": the value is incomplete while it is blank.
+    bool Required = false;
 };
 
 // A run of editable positions between literals.
@@ -96,6 +98,8 @@ struct TEditMaskLayout
     bool LeadingBlanks = false;
     bool SaveLiterals = true;
     QChar Blank = QLatin1Char('_');
+    // The case of the positions the mask leaves to any case.
+    int CharCase = 0;
 
     static TEditMaskLayout Parse(const QString &mask);
 
@@ -180,6 +184,7 @@ TEditMaskLayout TEditMaskLayout::Parse(const QString &mask)
         case '0':
         case '9':
             position.Kind = TMaskPosition::Digit;
+            position.Required = c == QLatin1Char('0');
             break;
         case '#':
             position.Kind = TMaskPosition::DigitOrSign;
@@ -187,14 +192,17 @@ TEditMaskLayout TEditMaskLayout::Parse(const QString &mask)
         case 'L':
         case 'l':
             position.Kind = TMaskPosition::Letter;
+            position.Required = c.isUpper();
             break;
         case 'A':
         case 'a':
             position.Kind = TMaskPosition::Alphanumeric;
+            position.Required = c.isUpper();
             break;
         case 'C':
         case 'c':
             position.Kind = TMaskPosition::Character;
+            position.Required = c.isUpper();
             break;
         case '/':
             position.Kind = TMaskPosition::DateSeparator;
@@ -238,7 +246,8 @@ bool TEditMaskLayout::IsLiteralChar(QChar c) const
 QChar TEditMaskLayout::Accept(int i, QChar c) const
 {
     const TMaskPosition &position = Positions[static_cast<size_t>(i)];
-    const QChar value = position.Case > 0 ? c.toUpper() : position.Case < 0 ? c.toLower() : c;
+    const int letterCase = position.Case != 0 ? position.Case : CharCase;
+    const QChar value = letterCase > 0 ? c.toUpper() : letterCase < 0 ? c.toLower() : c;
     bool accepted = false;
     switch (position.Kind) {
     case TMaskPosition::Digit:
@@ -527,7 +536,9 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent), FLayout(std::make_uni
 {
     setValidator(new TMaskValidator(
         [this](const QString &text) {
-            return FLayout->IsMasked() && !FLayout->Conforms(text) ? FLayout->Normalise(text) : text;
+            if (!FLayout->IsMasked())
+                return FCharCase > 0 ? text.toUpper() : FCharCase < 0 ? text.toLower() : text;
+            return FLayout->Conforms(text) ? text : FLayout->Normalise(text);
         },
         this));
     SetEditMask(DefaultMask);
@@ -574,6 +585,7 @@ void TMaskEdit::SetEditMask(const QString &mask)
 {
     FEditMask = mask;
     *FLayout = TEditMaskLayout::Parse(mask);
+    FLayout->CharCase = FCharCase;
     setMaxLength(UnlimitedLength);
     if (FLayout->IsMasked()) {
         QLineEdit::setText(FLayout->Normalise(text()));
@@ -595,6 +607,46 @@ QString TMaskEdit::Value() const
             value += current.at(i);
     }
     return value;
+}
+
+void TMaskEdit::SetCharCase(int letterCase)
+{
+    FCharCase = letterCase > 0 ? 1 : letterCase < 0 ? -1 : 0;
+    FLayout->CharCase = FCharCase;
+    const QString current = text();
+    QString cased = FCharCase > 0 ? current.toUpper() : FCharCase < 0 ? current.toLower() : current;
+    if (FLayout->IsMasked())
+        cased = FLayout->Refresh(current);
+    if (cased == current)
+        return;
+    const int cursor = cursorPosition();
+    QLineEdit::setText(cased);
+    setCursorPosition(cursor);
+}
+
+int TMaskEdit::FirstMissing() const
+{
+    if (!FLayout->IsMasked())
+        return -1;
+    const QString current = FLayout->Settle(FLayout->Refresh(text()));
+    for (int i = 0; i < FLayout->Length(); ++i) {
+        if (FLayout->Positions[static_cast<size_t>(i)].Required && current.at(i) == FLayout->Blank)
+            return i;
+    }
+    return -1;
+}
+
+void TMaskEdit::ReplaceSelection(const QString &text)
+{
+    if (!IsEditing()) {
+        insert(text);
+        return;
+    }
+    TEditState state = CurrentState();
+    FLayout->BlankSelection(state);
+    for (const QChar c : text)
+        FLayout->Type(state, c);
+    Apply(state);
 }
 
 QString TMaskEdit::EmptyText() const
@@ -698,7 +750,17 @@ void TMaskEdit::Erase(bool forward)
 void TMaskEdit::keyPressEvent(QKeyEvent *event)
 {
     if (!IsEditing()) {
-        QLineEdit::keyPressEvent(event);
+        const QString typed = event->text();
+        const QString cased = FCharCase > 0 ? typed.toUpper() : FCharCase < 0 ? typed.toLower() : typed;
+        if (cased == typed || isReadOnly()) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        // Cased before it gets in, so that typing stays one undo step a key.
+        QKeyEvent casedEvent(event->type(), event->key(), event->modifiers(), cased, event->isAutoRepeat(),
+                             static_cast<quint16>(event->count()));
+        QLineEdit::keyPressEvent(&casedEvent);
+        event->setAccepted(casedEvent.isAccepted());
         return;
     }
     if (event->matches(QKeySequence::Paste)) {

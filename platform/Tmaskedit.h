@@ -35,6 +35,15 @@ public:
     QString Value() const;
     // What the box shows with nothing typed, under the current date separator.
     QString EmptyText() const;
+    // The case every typed or set letter takes where the mask does not set one: > 0 upper, < 0 lower, 0 as
+    // typed.
+    int CharCase() const { return FCharCase; }
+    void SetCharCase(int letterCase);
+    // Index of the first required position ("0", "L", "A", "C") still blank, or -1 when the value is
+    // complete.
+    int FirstMissing() const;
+    // Replaces the selection with the text as if it had been typed there.
+    void ReplaceSelection(const QString &text);
 
     // The right-click menu; its editing items go through the mask.
     QMenu *CreateEditMenu();
@@ -66,4 +75,5 @@ private:
     QString FEditMask;
     std::unique_ptr<TEditMaskLayout> FLayout;
     bool FSettling = false;
+    int FCharCase = 0;
 };

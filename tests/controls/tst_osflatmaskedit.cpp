@@ -1,5 +1,7 @@
 #include "controls/Osflatmaskedit.h"
 
+#include "platform/Exception.h"
+#include "platform/Tcodepage.h"
 #include "platform/Tmaskedit.h"
 #include "platform/Tregionalsettings.h"
 
@@ -18,7 +20,27 @@ private slots:
     void TypingGoesThroughTheMask();
     void FrameStaysWhileTheMaskEditHasTheFocus();
     void ForwardedOperations();
+    void CharCase_data();
+    void CharCase();
+    void ValidateEdit_data();
+    void ValidateEdit();
+    void ClearUndoKeepsTheTextButForgetsTheEdits_data();
+    void ClearUndoKeepsTheTextButForgetsTheEdits();
+    void GetSelTextBuf_data();
+    void GetSelTextBuf();
+    void SetSelTextBufReplacesTheSelectionThroughTheMask_data();
+    void SetSelTextBufReplacesTheSelectionThroughTheMask();
 };
+
+namespace {
+
+void Type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
 
 void TestOsFlatMaskEdit::BorderLiesOutsideTheInnerPanel_data()
 {
@@ -106,6 +128,216 @@ void TestOsFlatMaskEdit::ForwardedOperations()
     QCOMPARE(control.GetText(), QString());
     control.SetEditMask(QStringLiteral("000;1;_"));
     QCOMPARE(control.GetEditText(), QStringLiteral("___"));
+}
+
+void TestOsFlatMaskEdit::CharCase_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("charCase");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    const int upper = TOsFlatMaskEdit::ecUpperCase;
+    const int lower = TOsFlatMaskEdit::ecLowerCase;
+    QTest::newRow("no mask, typed upper") << "" << upper << "type"
+                                          << "abЖв1"
+                                          << "ABЖВ1";
+    QTest::newRow("no mask, typed lower") << "" << lower << "type"
+                                          << "AbC"
+                                          << "abc";
+    QTest::newRow("no mask, set") << "" << upper << "set"
+                                  << "abc"
+                                  << "ABC";
+    QTest::newRow("no mask, turned on afterwards") << "" << upper << "before"
+                                                   << "abc"
+                                                   << "ABC";
+    QTest::newRow("masked, typed") << "LLL;1;_" << upper << "type"
+                                   << "abc"
+                                   << "ABC";
+    QTest::newRow("masked, set") << "LLL;1;_" << lower << "set"
+                                 << "ABC"
+                                 << "abc";
+    QTest::newRow("masked, turned on afterwards") << "LLL;1;_" << upper << "before"
+                                                  << "abc"
+                                                  << "ABC";
+    QTest::newRow("the mask's own case wins") << "<LL;1;_" << upper << "type"
+                                              << "AB"
+                                              << "ab";
+    QTest::newRow("a literal letter keeps its case") << "\\Q-ll;1;_" << lower << "type"
+                                                     << "AB"
+                                                     << "Q-ab";
+    QTest::newRow("normal keeps what is typed") << "LL;1;_" << int(TOsFlatMaskEdit::ecNormal) << "type"
+                                                << "aB"
+                                                << "aB";
+}
+
+void TestOsFlatMaskEdit::CharCase()
+{
+    QFETCH(QString, mask);
+    QFETCH(int, charCase);
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    TOsFlatMaskEdit control;
+    QCOMPARE(control.GetCharCase(), TOsFlatMaskEdit::ecNormal);
+    control.SetEditMask(mask);
+    if (how == QLatin1String("before"))
+        control.SetText(input);
+    control.SetCharCase(TOsFlatMaskEdit::TEditCharCase(charCase));
+    QCOMPARE(control.GetCharCase(), TOsFlatMaskEdit::TEditCharCase(charCase));
+    if (how == QLatin1String("type")) {
+        control.MaskEdit()->setCursorPosition(0);
+        Type(control.MaskEdit(), input);
+    } else if (how == QLatin1String("set")) {
+        control.SetText(input);
+    }
+    QCOMPARE(control.GetEditText(), expected);
+}
+
+void TestOsFlatMaskEdit::ValidateEdit_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("missing");
+    QTest::newRow("complete") << "00-00;1;_"
+                              << "12-34" << -1;
+    QTest::newRow("a required digit blank") << "00-00;1;_"
+                                            << "12-3" << 4;
+    QTest::newRow("optional positions may stay blank") << "99-00;1;_"
+                                                       << "-34" << -1;
+    QTest::newRow("a required letter blank") << "LL;1;_"
+                                             << "a" << 1;
+    QTest::newRow("optional letters and characters") << "lac;1;_"
+                                                     << "" << -1;
+    QTest::newRow("required character") << "C;1;_"
+                                        << "" << 0;
+    QTest::newRow("year begun in a date") << "!99/99/0000;1; "
+                                          << "01.02.20" << 6;
+    QTest::newRow("no mask") << ""
+                             << "" << -1;
+}
+
+void TestOsFlatMaskEdit::ValidateEdit()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+    QFETCH(int, missing);
+    TOsFlatMaskEdit control;
+    control.SetEditMask(mask);
+    control.SetText(text);
+    control.MaskEdit()->setCursorPosition(0);
+    try {
+        control.ValidateEdit();
+        QCOMPARE(missing, -1);
+    } catch (const Exception &error) {
+        QVERIFY2(missing >= 0, qPrintable(error.Message()));
+        QCOMPARE(error.Message(),
+                 QStringLiteral("Значение введено не полностью: заполните все обязательные позиции."));
+        QCOMPARE(control.MaskEdit()->cursorPosition(), missing);
+    }
+}
+
+void TestOsFlatMaskEdit::ClearUndoKeepsTheTextButForgetsTheEdits_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no mask") << ""
+                             << "ab";
+    QTest::newRow("masked") << "000;1;_"
+                            << "12_";
+}
+
+void TestOsFlatMaskEdit::ClearUndoKeepsTheTextButForgetsTheEdits()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, expected);
+    TOsFlatMaskEdit control;
+    control.SetEditMask(mask);
+    control.MaskEdit()->setCursorPosition(0);
+    Type(control.MaskEdit(), mask.isEmpty() ? QStringLiteral("ab") : QStringLiteral("12"));
+    QCOMPARE(control.GetEditText(), expected);
+    QVERIFY(control.MaskEdit()->isUndoAvailable());
+    QVERIFY(control.GetModified());
+    const int cursor = control.MaskEdit()->cursorPosition();
+
+    control.ClearUndo();
+
+    QVERIFY(!control.MaskEdit()->isUndoAvailable());
+    QCOMPARE(control.GetEditText(), expected);
+    QVERIFY(control.GetModified());
+    QCOMPARE(control.MaskEdit()->cursorPosition(), cursor);
+    control.Undo();
+    QCOMPARE(control.GetEditText(), expected);
+}
+
+void TestOsFlatMaskEdit::GetSelTextBuf_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits") << 0 << 4 << 10 << "Счёт";
+    QTest::newRow("cut to the buffer, zero included") << 0 << 7 << 4 << "Счё";
+    QTest::newRow("from the middle") << 5 << 2 << 3 << "12";
+    QTest::newRow("room for the zero only") << 0 << 4 << 1 << "";
+    QTest::newRow("nothing selected") << 2 << 0 << 10 << "";
+}
+
+void TestOsFlatMaskEdit::GetSelTextBuf()
+{
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+    TOsFlatMaskEdit control;
+    control.SetText(QStringLiteral("Счёт 12"));
+    control.MaskEdit()->setSelection(start, length);
+    QByteArray buffer(16, 'x');
+    QCOMPARE(control.GetSelTextBuf(buffer.data(), size), expected.size());
+    QCOMPARE(QByteArray(buffer.constData()), TCodePage::Encode(expected));
+    // Nothing is written past the buffer's size.
+    QCOMPARE(buffer.at(size), 'x');
+}
+
+void TestOsFlatMaskEdit::SetSelTextBufReplacesTheSelectionThroughTheMask_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no mask") << ""
+                             << "abcdef"
+                             << "Жx"
+                             << "aЖxdef";
+    QTest::newRow("masked") << "000-000;1;_"
+                            << "123-456"
+                            << "9"
+                            << "19_-456";
+    QTest::newRow("masked, refused characters") << "000-000;1;_"
+                                                << "123-456"
+                                                << "z"
+                                                << "1__-456";
+    QTest::newRow("empty text erases") << ""
+                                       << "abcdef"
+                                       << ""
+                                       << "adef";
+}
+
+void TestOsFlatMaskEdit::SetSelTextBufReplacesTheSelectionThroughTheMask()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    TOsFlatMaskEdit control;
+    control.SetEditMask(mask);
+    control.SetText(text);
+    control.MaskEdit()->setSelection(1, 2);
+    control.SetSelTextBuf(TCodePage::Encode(replacement).constData());
+    QCOMPARE(control.GetEditText(), expected);
+    // No buffer at all leaves the text alone.
+    control.SetSelTextBuf(nullptr);
+    QCOMPARE(control.GetEditText(), expected);
 }
 
 QTEST_MAIN(TestOsFlatMaskEdit)
