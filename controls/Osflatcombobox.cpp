@@ -7,10 +7,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 TOsFlatComboBox::TOsFlatComboBox(QWidget *parent) : TOsFlatComboPanel(parent)
 {
@@ -31,11 +37,21 @@ TOsFlatComboBox::TOsFlatComboBox(QWidget *parent) : TOsFlatComboPanel(parent)
     FComboBox->setItemDelegate(FDelegate);
     FItemHeight = FComboBox->fontMetrics().height() + 2;
     FDelegate->SetItemHeight(FItemHeight);
-    SetStyle(csDropDown);
     connect(FComboBox, &QComboBox::activated, this, [this] {
         OnMyClick(FComboBox);
         OnMyChange(FComboBox);
     });
+    FComboBox->installEventFilter(this);
+    FSimpleList = new QListView(FInnerPanel);
+    FSimpleList->setFrameShape(QFrame::NoFrame);
+    FSimpleList->setModel(FComboBox->model());
+    FSimpleList->setItemDelegate(FDelegate);
+    FSimpleList->setFocusPolicy(Qt::ClickFocus);
+    FSimpleList->hide();
+    connect(FSimpleList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { SimpleListChosen(current.row()); });
+    connect(FComboBox, &QComboBox::currentIndexChanged, this, &TOsFlatComboBox::ShowIndexInSimpleList);
+    SetStyle(csDropDown);
     WatchList();
     Resize();
 }
@@ -50,10 +66,16 @@ void TOsFlatComboBox::WatchList()
 void TOsFlatComboBox::SetStyle(TComboBoxStyle style)
 {
     FStyle = style;
-    FComboBox->setEditable(style == csDropDown);
+    if (style == csSimple)
+        FComboBox->hidePopup();
+    FComboBox->setEditable(style == csDropDown || style == csSimple);
+    // Nothing drops down from a simple box: its list is always there.
+    FSimpleList->setVisible(style == csSimple);
+    Button()->setVisible(style != csSimple);
+    FWhiteStrip->setVisible(style != csSimple);
     if (style == csOwnerDrawFixed || style == csOwnerDrawVariable)
         FDelegate->SetDraw([this](QPainter *canvas, int index, const QRect &rect, QStyle::State state) {
-            OnMyDrawItem(FComboBox, canvas, index, rect, state);
+            DrawItem(canvas, index, rect, state);
         });
     else
         FDelegate->SetDraw(nullptr);
@@ -66,13 +88,105 @@ void TOsFlatComboBox::SetStyle(TComboBoxStyle style)
     else
         FDelegate->SetMeasure(nullptr);
     Resize();
-    if (QLineEdit *edit = FComboBox->lineEdit()) {
-        SetMaxLength(FMaxLength);
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            ApplyCharCase();
-            OnMyChange(FComboBox);
-        });
+    WatchEdit();
+    // The list of a simple box shows the row the text begins; the text itself stays as typed.
+    if (style == csSimple) {
+        FComboBox->setCompleter(nullptr);
+    } else if (FComboBox->isEditable() && !FComboBox->completer()) {
+        auto *completer = new QCompleter(FComboBox->model(), FComboBox);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        FComboBox->setCompleter(completer);
     }
+    FComboBox->update();
+}
+
+// The combo box makes a new line edit each time it becomes editable; each is hooked once.
+void TOsFlatComboBox::WatchEdit()
+{
+    QLineEdit *edit = FComboBox->lineEdit();
+    if (!edit || edit == FWatchedEdit)
+        return;
+    FWatchedEdit = edit;
+    SetMaxLength(FMaxLength);
+    connect(edit, &QLineEdit::textEdited, this, [this] {
+        ApplyCharCase();
+        FindTypedInSimpleList();
+        OnMyChange(FComboBox);
+    });
+}
+
+void TOsFlatComboBox::DrawItem(QPainter *canvas, int index, const QRect &rect, QStyle::State state)
+{
+    FCanvas = canvas;
+    OnMyDrawItem(FComboBox, canvas, index, rect, state);
+    FCanvas = nullptr;
+}
+
+// The field of a closed owner-drawn box shows its row as OnDrawItem draws it, on the colours of a
+// selected row while the box has the focus.
+bool TOsFlatComboBox::PaintClosedField()
+{
+    QStylePainter painter(FComboBox);
+    QStyleOptionComboBox option;
+    option.initFrom(FComboBox);
+    option.editable = false;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = FComboBox->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, FComboBox);
+    const bool focused = FComboBox->hasFocus();
+    const QPalette &palette = FComboBox->palette();
+    painter.setClipRect(field);
+    painter.setFont(FComboBox->font());
+    painter.setBrush(palette.brush(focused ? QPalette::Highlight : QPalette::Base));
+    painter.setPen(palette.color(focused ? QPalette::HighlightedText : QPalette::Text));
+    painter.fillRect(field, painter.brush());
+    QStyle::State state = option.state & (QStyle::State_Enabled | QStyle::State_HasFocus);
+    if (focused)
+        state |= QStyle::State_Selected;
+    const int index = FComboBox->currentIndex();
+    if (index >= 0) {
+        painter.save();
+        DrawItem(&painter, index, field, state);
+        painter.restore();
+    }
+    if (focused) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(FComboBox);
+        focus.rect = field;
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+    return true;
+}
+
+void TOsFlatComboBox::ShowIndexInSimpleList(int index)
+{
+    const QScopedValueRollback<bool> syncing(FSyncingSimpleList, true);
+    const QModelIndex row = FComboBox->model()->index(index, 0);
+    FSimpleList->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    if (row.isValid())
+        FSimpleList->scrollTo(row);
+}
+
+// Typing in a simple box shows the first row that begins with the text, leaving the text as typed.
+void TOsFlatComboBox::FindTypedInSimpleList()
+{
+    if (FStyle != csSimple)
+        return;
+    const QString text = FComboBox->lineEdit()->text();
+    const int found = text.isEmpty() ? -1 : FComboBox->findText(text, Qt::MatchStartsWith);
+    ShowIndexInSimpleList(found);
+}
+
+void TOsFlatComboBox::SimpleListChosen(int row)
+{
+    if (FSyncingSimpleList || FStyle != csSimple || row < 0)
+        return;
+    FComboBox->setCurrentIndex(row);
+    OnMyClick(FComboBox);
+    OnMyChange(FComboBox);
 }
 
 void TOsFlatComboBox::SetCharCase(TEditCharCase charCase)
@@ -205,6 +319,8 @@ void TOsFlatComboBox::SetDroppedDown(bool droppedDown)
     if (droppedDown == GetDroppedDown())
         return;
     if (droppedDown) {
+        if (FStyle == csSimple)
+            return;
         TComboForm::CloseOpenDropDowns();
         FComboBox->showPopup();
     } else {
@@ -289,7 +405,12 @@ void TOsFlatComboBox::OnMyDrawItem(QObject *Control, QPainter *Canvas, int Index
 void TOsFlatComboBox::Resize()
 {
     TOsFlatComboPanel::Resize();
-    const QSize size(width() + 3, height() + 5);
+    // A simple box: the edit's row at the top, the list in the rest.
+    const int row =
+        FStyle == csSimple ? qMin(FComboBox->fontMetrics().height() + 4, FInnerPanel->height()) : height();
+    if (FStyle == csSimple)
+        FSimpleList->setGeometry(0, row + 1, FInnerPanel->width(), qMax(0, FInnerPanel->height() - row - 1));
+    const QSize size(width() + 3, row + 5);
     QStyleOptionComboBox option;
     option.initFrom(FComboBox);
     option.editable = FComboBox->isEditable();
@@ -302,6 +423,17 @@ void TOsFlatComboBox::Resize()
 
 bool TOsFlatComboBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == FComboBox) {
+        if (event->type() == QEvent::Paint && (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable))
+            return PaintClosedField();
+        if (event->type() == QEvent::KeyPress && FStyle == csSimple) {
+            // The keys that would drop the list down.
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_F4 || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+                                             key->modifiers() & Qt::AltModifier))
+                return true;
+        }
+    }
     if (watched == FList) {
         switch (event->type()) {
         case QEvent::Show:

@@ -2,11 +2,13 @@
 
 #include "controls/Osflatcombopanel.h"
 
+#include <QPainter>
 #include <QStringList>
 #include <QStyle>
 
 class QComboBox;
-class QPainter;
+class QLineEdit;
+class QListView;
 class TOwnerDrawDelegate;
 
 // A platform combo box in the flat frame: its border and its own arrow are clipped away, and the flat
@@ -14,6 +16,9 @@ class TOwnerDrawDelegate;
 class TOsFlatComboBox : public TOsFlatComboPanel
 {
     Q_OBJECT
+    // What an OnDrawItem handler draws with while a row or the closed box's field is being drawn; none
+    // otherwise.
+    Q_PROPERTY(QPainter *Canvas READ GetCanvas DESIGNABLE false STORED false)
     Q_PROPERTY(TComboBoxStyle Style READ GetStyle WRITE SetStyle)
     Q_PROPERTY(TEditCharCase CharCase READ GetCharCase WRITE SetCharCase)
     Q_PROPERTY(int DropDownCount READ GetDropDownCount WRITE SetDropDownCount)
@@ -28,12 +33,13 @@ class TOsFlatComboBox : public TOsFlatComboPanel
     Q_PROPERTY(QString Text READ GetText WRITE SetText)
 
 public:
-    // A text to type in with a list (csDropDown), or a list only: drawn by the list (csDropDownList), or its
-    // rows by OnDrawItem at ItemHeight (csOwnerDrawFixed) or at OnMeasureItem's heights
-    // (csOwnerDrawVariable).
+    // A text to type in with a list (csDropDown), the same with the list always shown under it and no button
+    // (csSimple), or a list only: drawn by the list (csDropDownList), or its rows and the closed box's field
+    // by OnDrawItem at ItemHeight (csOwnerDrawFixed) or at OnMeasureItem's heights (csOwnerDrawVariable).
     enum TComboBoxStyle
     {
         csDropDown,
+        csSimple,
         csDropDownList,
         csOwnerDrawFixed,
         csOwnerDrawVariable
@@ -49,6 +55,8 @@ public:
     Q_ENUM(TEditCharCase)
 
     explicit TOsFlatComboBox(QWidget *parent = nullptr);
+
+    QPainter *GetCanvas() const { return FCanvas; }
 
     TComboBoxStyle GetStyle() const { return FStyle; }
     void SetStyle(TComboBoxStyle style);
@@ -83,6 +91,8 @@ public:
     QComboBox *ComboBox() const { return FComboBox; }
     QWidget *InnerPanel() const { return FInnerPanel; }
     QWidget *WhiteStrip() const { return FWhiteStrip; }
+    // The list shown under the edit in the csSimple style.
+    QListView *SimpleList() const { return FSimpleList; }
 
 signals:
     void OnClick(QObject *Sender);
@@ -109,11 +119,21 @@ private:
     void FollowList();
     void ApplyCharCase();
     void WatchList();
+    void WatchEdit();
+    void DrawItem(QPainter *canvas, int index, const QRect &rect, QStyle::State state);
+    bool PaintClosedField();
+    void ShowIndexInSimpleList(int index);
+    void FindTypedInSimpleList();
+    void SimpleListChosen(int row);
 
     TPanel *FWhiteStrip = nullptr;
     TPanel *FInnerPanel = nullptr;
     QComboBox *FComboBox = nullptr;
     QWidget *FList = nullptr;
+    QListView *FSimpleList = nullptr;
+    QLineEdit *FWatchedEdit = nullptr;
+    QPainter *FCanvas = nullptr;
+    bool FSyncingSimpleList = false;
     TOwnerDrawDelegate *FDelegate = nullptr;
     int FItemHeight = 0;
     TComboBoxStyle FStyle = csDropDown;

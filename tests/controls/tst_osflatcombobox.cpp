@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStyle>
@@ -61,6 +62,11 @@ private slots:
     void Properties();
     void OwnerDrawnRows();
     void TypedTextTakesTheCharCase();
+    void SimpleStyleShowsTheListUnderTheEdit();
+    void SimpleStyleChoosing_data();
+    void SimpleStyleChoosing();
+    void ClosedOwnerDrawnFieldIsDrawnOnTheCanvas_data();
+    void ClosedOwnerDrawnFieldIsDrawnOnTheCanvas();
 };
 
 // What of the combo box lies inside the inner panel is its text field only: its border is above and left
@@ -238,6 +244,131 @@ void TestOsFlatComboBox::TypedTextTakesTheCharCase()
     QTest::keyClicks(window.Combo->ComboBox()->lineEdit(), QStringLiteral("AbC"));
     QCOMPARE(window.Combo->GetText(), QStringLiteral("abc"));
     QCOMPARE(window.Log.count("change abc"), 1);
+}
+
+void TestOsFlatComboBox::SimpleStyleShowsTheListUnderTheEdit()
+{
+    TFlatComboWindow window;
+    TOsFlatComboBox *combo = window.Combo;
+    combo->SetStyle(TOsFlatComboBox::csSimple);
+    combo->SetHeight(100);
+    QVERIFY(combo->SimpleList()->isVisible());
+    QVERIFY(!combo->Button()->isVisible());
+    QVERIFY(!combo->WhiteStrip()->isVisible());
+    // The inner panel takes the whole client area; the list lies under the edit's row down to its bottom.
+    QCOMPARE(combo->InnerPanel()->geometry(), QRect(1, 1, combo->width() - 2, 98));
+    const QRect list = combo->SimpleList()->geometry();
+    const int editBottom = combo->ComboBox()->geometry().bottom() - 5;
+    QVERIFY(list.top() > editBottom);
+    QCOMPARE(list.bottom(), combo->InnerPanel()->height() - 1);
+    QCOMPARE(list.width(), combo->InnerPanel()->width());
+    QCOMPARE(combo->SimpleList()->model()->rowCount(), 3);
+
+    // Nothing drops down.
+    QTest::keyClick(combo->ComboBox()->lineEdit(), Qt::Key_F4);
+    QTest::keyClick(combo->ComboBox()->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    combo->SetDroppedDown(true);
+    QVERIFY(!combo->GetDroppedDown());
+    QVERIFY(!combo->ComboBox()->view()->isVisible());
+
+    // Back to a drop-down box: the list goes, the button and the strip come back.
+    combo->SetStyle(TOsFlatComboBox::csDropDown);
+    QVERIFY(!combo->SimpleList()->isVisible());
+    QVERIFY(combo->Button()->isVisible());
+    QVERIFY(combo->WhiteStrip()->isVisible());
+    CheckClipped(*combo);
+}
+
+void TestOsFlatComboBox::SimpleStyleChoosing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a click on a row") << "click"
+                                      << "Два" << 1 << true;
+    QTest::newRow("Down in the edit") << "down"
+                                      << "Два" << 1 << true;
+    QTest::newRow("typing shows the row it begins") << "type"
+                                                    << "тр" << 2 << true;
+    QTest::newRow("typing what no row begins") << "type none"
+                                               << "Ч" << -1 << true;
+}
+
+void TestOsFlatComboBox::SimpleStyleChoosing()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    QFETCH(bool, changed);
+    TFlatComboWindow window;
+    TOsFlatComboBox *combo = window.Combo;
+    combo->SetStyle(TOsFlatComboBox::csSimple);
+    combo->SetHeight(100);
+    combo->SetItemIndex(0);
+    QCOMPARE(combo->SimpleList()->currentIndex().row(), 0);
+    window.Log.clear();
+    QLineEdit *edit = combo->ComboBox()->lineEdit();
+    if (action == QLatin1String("click")) {
+        QListView *list = combo->SimpleList();
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    } else if (action == QLatin1String("down")) {
+        QTest::keyClick(edit, Qt::Key_Down);
+    } else {
+        edit->selectAll();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(combo->GetText(), text);
+    QCOMPARE(combo->SimpleList()->currentIndex().row(), row);
+    QCOMPARE(window.Log.contains("change " + text), changed);
+    QVERIFY(!combo->GetDroppedDown());
+}
+
+void TestOsFlatComboBox::ClosedOwnerDrawnFieldIsDrawnOnTheCanvas_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("a row, focused") << 1 << true;
+    QTest::newRow("a row, not focused") << 2 << false;
+    QTest::newRow("no row") << -1 << true;
+}
+
+void TestOsFlatComboBox::ClosedOwnerDrawnFieldIsDrawnOnTheCanvas()
+{
+    QFETCH(int, index);
+    QFETCH(bool, focused);
+    TFlatComboWindow window;
+    TOsFlatComboBox *combo = window.Combo;
+    combo->SetStyle(TOsFlatComboBox::csOwnerDrawFixed);
+    combo->SetItemIndex(index);
+    if (!focused)
+        combo->ComboBox()->clearFocus();
+    QList<int> drawn;
+    QStyle::State state;
+    bool sameCanvas = true;
+    QObject::connect(combo, &TOsFlatComboBox::OnDrawItem,
+                     [&](QObject *, QPainter *canvas, int row, const QRect &rect, QStyle::State rowState) {
+                         drawn << row;
+                         state = rowState;
+                         sameCanvas = sameCanvas && combo->GetCanvas() == canvas;
+                         combo->GetCanvas()->fillRect(rect, Qt::red);
+                     });
+    QVERIFY(!combo->GetCanvas());
+    const QImage image = combo->grab().toImage();
+    QVERIFY(!combo->GetCanvas());
+    QVERIFY(sameCanvas);
+    // The middle of the visible field: left of the white strip, inside the frame.
+    const QColor middle = image.pixelColor(combo->width() / 3, combo->height() / 2);
+    if (index < 0) {
+        QVERIFY(drawn.isEmpty());
+        QVERIFY(middle != QColor(Qt::red));
+        return;
+    }
+    QCOMPARE(drawn, QList<int>{index});
+    QCOMPARE(middle, QColor(Qt::red));
+    QCOMPARE(bool(state & QStyle::State_Selected), focused);
 }
 
 QTEST_MAIN(TestOsFlatComboBox)
