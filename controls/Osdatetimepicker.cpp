@@ -4,9 +4,12 @@
 #include "platform/Tregionalsettings.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QChildEvent>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
@@ -34,7 +37,108 @@ TOsDateTimePicker::TOsDateTimePicker(QWidget *parent) : TOsFlatComboPanel(parent
     ApplyDisplayFormat();
     FPicker->installEventFilter(this);
     connect(FPicker, &QDateTimeEdit::dateTimeChanged, this, [this] { DateTimePickerChange(FPicker); });
+    FCheckBox = new QCheckBox(FInnerPanel);
+    FCheckBox->setChecked(true);
+    FCheckBox->setFocusPolicy(Qt::NoFocus);
+    // Covers the picker's left border, which lies under it.
+    FCheckBox->setAutoFillBackground(true);
+    FCheckBox->setBackgroundRole(QPalette::Base);
+    FCheckBox->hide();
+    connect(FCheckBox, &QCheckBox::clicked, this, &TOsDateTimePicker::SetChecked);
+    FUserInput = new QLineEdit(FInnerPanel);
+    FUserInput->setFrame(false);
+    FUserInput->hide();
+    FUserInput->installEventFilter(this);
+    FCalColors = new TMonthCalColors(this);
+    connect(FCalColors, &TMonthCalColors::Changed, this, &TOsDateTimePicker::ApplyCalColors);
+    ApplyCalColors();
     Resize();
+}
+
+void TOsDateTimePicker::ApplyCalColors()
+{
+    if (QCalendarWidget *calendar = FPicker->calendarWidget())
+        FCalColors->ApplyTo(calendar);
+}
+
+void TOsDateTimePicker::SetChecked(bool checked)
+{
+    FCheckBox->setChecked(checked);
+    if (checked == FChecked)
+        return;
+    FChecked = checked;
+    ShowChecked();
+    DateTimePickerChange(FPicker);
+}
+
+void TOsDateTimePicker::SetShowCheckbox(bool show)
+{
+    FShowCheckbox = show;
+    FCheckBox->setVisible(show);
+    ShowChecked();
+    Resize();
+}
+
+void TOsDateTimePicker::ShowChecked()
+{
+    const bool empty = FShowCheckbox && !FChecked;
+    FPicker->setReadOnly(empty);
+    QPalette palette = FPicker->parentWidget()->palette();
+    if (empty) {
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
+    }
+    FPicker->setPalette(palette);
+}
+
+void TOsDateTimePicker::BoldDays(const quint32 *Days, int Count, quint32 &MonthBoldInfo) const
+{
+    MonthBoldInfo = 0;
+    for (int i = 0; Days && i < Count; ++i) {
+        if (Days[i] >= 1 && Days[i] <= 31)
+            MonthBoldInfo |= 1u << (Days[i] - 1);
+    }
+}
+
+void TOsDateTimePicker::StartUserInput()
+{
+    FUserInput->setText(WMGetText());
+    FUserInput->setGeometry(FShowCheckbox ? FCheckBox->width() : 0, 0,
+                            FInnerPanel->width() - (FShowCheckbox ? FCheckBox->width() : 0),
+                            FInnerPanel->height());
+    FUserInput->show();
+    FUserInput->raise();
+    FUserInput->selectAll();
+    FUserInput->setFocus();
+}
+
+void TOsDateTimePicker::EndUserInput(bool take)
+{
+    // Hiding the line takes its focus away, which ends it again.
+    if (FUserInput->isHidden())
+        return;
+    FUserInput->hide();
+    FPicker->setFocus();
+    if (!take)
+        return;
+    const QString typed = FUserInput->text();
+    QDate date = TRegionalSettings::Instance().StrToDate(typed);
+    if (!date.isValid())
+        date = QDate::fromString(typed.trimmed(), DayFirstFormat());
+    QDateTime dateTime = date.isValid() ? QDateTime(date, FPicker->time()) : QDateTime();
+    bool allowChange = dateTime.isValid();
+    DateTimePickerUserInput(FPicker, typed, dateTime, allowChange);
+    if (!allowChange || !dateTime.isValid())
+        return;
+    SetDateTime(dateTime);
+    if (FShowCheckbox)
+        SetChecked(true);
+}
+
+void TOsDateTimePicker::DateTimePickerUserInput(QObject *, const QString &UserString, QDateTime &DateAndTime,
+                                                bool &AllowChange)
+{
+    emit OnUserInput(this, UserString, DateAndTime, AllowChange);
 }
 
 void TOsDateTimePicker::ApplyDisplayFormat()
@@ -144,6 +248,9 @@ void TOsDateTimePicker::DropDown(QObject *)
 {
     if (GetDroppedDown())
         return;
+    // A date chosen in the calendar is a date again.
+    if (FShowCheckbox && !FChecked)
+        SetChecked(true);
     TComboForm::CloseOpenDropDowns();
     // The picker's own button lies right of the visible part; a click there opens its calendar.
     QStyleOptionComboBox option;
@@ -226,7 +333,12 @@ void TOsDateTimePicker::Resize()
     const QRect field =
         FPicker->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, FPicker);
     const int beyondField = size.width() - 1 - field.right();
-    FPicker->resize(qMax(size.width(), FInnerPanel->width() + 3 + beyondField), size.height());
+    // The check box stands left of the date and covers the picker's border.
+    const int box = FShowCheckbox ? FCheckBox->sizeHint().width() + 2 : 0;
+    if (FShowCheckbox)
+        FCheckBox->setGeometry(0, 0, box, FInnerPanel->height());
+    FPicker->setGeometry(box - 3, -4, qMax(size.width(), FInnerPanel->width() + 3 + beyondField) - box,
+                         size.height());
 }
 
 // Key down, then the typed character; either handler may swallow the key by setting it to 0.
@@ -236,6 +348,10 @@ bool TOsDateTimePicker::PickerKeyPress(QKeyEvent *event)
     DateTimePickerKeyDown(FPicker, key, event->modifiers());
     if (key == 0)
         return true;
+    if (key == Qt::Key_F2 && FParseInput) {
+        StartUserInput();
+        return true;
+    }
     const QString text = event->text();
     if (text.size() != 1 || !text[0].isPrint())
         return false;
@@ -275,6 +391,16 @@ bool TOsDateTimePicker::eventFilter(QObject *watched, QEvent *event)
             break;
         default:
             break;
+        }
+    } else if (watched == FUserInput) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                EndUserInput(key != Qt::Key_Escape);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            EndUserInput(true);
         }
     } else if (watched == FCalendarPopup) {
         switch (event->type()) {

@@ -4,7 +4,9 @@
 #include "platform/Tregionalsettings.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -66,6 +68,12 @@ private slots:
     void ChoosingADayClosesTheCalendar();
     void EscapeClosesAndTheButtonComesUp();
     void KeysComeFromThePicker();
+    void CheckboxEmptiesAndRestoresTheDate();
+    void ParseInputHandsTheTypedTextToOnUserInput_data();
+    void ParseInputHandsTheTypedTextToOnUserInput();
+    void CalColorsColourTheCalendar();
+    void BoldDays_data();
+    void BoldDays();
 };
 
 void TestOsDateTimePicker::BorderAndButtonAreClippedAway()
@@ -197,6 +205,157 @@ void TestOsDateTimePicker::KeysComeFromThePicker()
     QVERIFY(window.Picker->GetDate() != QDate(2001, 3, 5));
     QTest::keyClick(window.Picker->Picker(), Qt::Key_1);
     QCOMPARE(keys, (QStringList{"down 1", "down 1", "down 1", "press 1"}));
+}
+
+void TestOsDateTimePicker::CheckboxEmptiesAndRestoresTheDate()
+{
+    TPickerWindow window;
+    TOsDateTimePicker *picker = window.Picker;
+    QVERIFY(picker->GetChecked());
+    QVERIFY(!picker->GetShowCheckbox());
+    QVERIFY(!picker->CheckBox()->isVisible());
+    const int left = picker->Picker()->x();
+
+    picker->SetShowCheckbox(true);
+    QVERIFY(picker->CheckBox()->isVisible());
+    // The date moves right of the box, which covers the picker's border.
+    QCOMPARE(picker->Picker()->x(), picker->CheckBox()->width() - 3);
+    QVERIFY(picker->Picker()->x() > left);
+
+    window.Log.clear();
+    QTest::mouseClick(picker->CheckBox(), Qt::LeftButton);
+    QVERIFY(!picker->GetChecked());
+    QCOMPARE(window.Log, QStringList{"change 05.03.2001"});
+    // No date: typing changes nothing.
+    QTest::keyClick(picker->Picker(), Qt::Key_Up);
+    QTest::keyClicks(picker->Picker(), "1");
+    QCOMPARE(picker->GetDate(), QDate(2001, 3, 5));
+
+    // The calendar gives a date again.
+    window.OpenByButton();
+    QVERIFY(picker->GetChecked());
+    QVERIFY(picker->CheckBox()->isChecked());
+}
+
+void TestOsDateTimePicker::ParseInputHandsTheTypedTextToOnUserInput_data()
+{
+    QTest::addColumn<bool>("parse");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("finish");
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("raised");
+    const QDate before(2001, 3, 5);
+    QTest::newRow("off: F2 opens nothing") << false << "" << 0 << "" << before << "";
+    QTest::newRow("a date") << true << "17.08.2002" << int(Qt::Key_Return) << "" << QDate(2002, 8, 17)
+                            << "17.08.2002 yes 17.08.2002";
+    QTest::newRow("not a date, left alone")
+        << true << "завтра" << int(Qt::Key_Return) << "" << before << "завтра no -";
+    QTest::newRow("not a date, read by the handler")
+        << true << "завтра" << int(Qt::Key_Return) << "tomorrow" << QDate(2001, 3, 6) << "завтра no -";
+    QTest::newRow("a date the handler refuses")
+        << true << "17.08.2002" << int(Qt::Key_Return) << "refuse" << before << "17.08.2002 yes 17.08.2002";
+    QTest::newRow("leaving takes it") << true << "17.08.2002" << int(Qt::Key_Tab) << "" << QDate(2002, 8, 17)
+                                      << "17.08.2002 yes 17.08.2002";
+    QTest::newRow("Escape drops it") << true << "17.08.2002" << int(Qt::Key_Escape) << "" << before << "";
+}
+
+void TestOsDateTimePicker::ParseInputHandsTheTypedTextToOnUserInput()
+{
+    QFETCH(bool, parse);
+    QFETCH(QString, typed);
+    QFETCH(int, finish);
+    QFETCH(QString, handler);
+    QFETCH(QDate, date);
+    QFETCH(QString, raised);
+    TPickerWindow window;
+    TOsDateTimePicker *picker = window.Picker;
+    auto *outside = new QLineEdit(&window.Window);
+    outside->move(20, 200);
+    outside->show();
+    QVERIFY(!picker->GetParseInput());
+    picker->SetParseInput(parse);
+    QString seen;
+    QObject::connect(picker, &TOsDateTimePicker::OnUserInput,
+                     [&](QObject *sender, const QString &text, QDateTime &dateTime, bool &allow) {
+                         QCOMPARE(sender, picker);
+                         seen = text + (allow ? " yes " : " no ") +
+                                (dateTime.isValid() ? dateTime.date().toString("dd.MM.yyyy") : "-");
+                         if (handler == QLatin1String("tomorrow")) {
+                             dateTime = QDateTime(QDate(2001, 3, 6), QTime(0, 0));
+                             allow = true;
+                         } else if (handler == QLatin1String("refuse")) {
+                             allow = false;
+                         }
+                     });
+    picker->Picker()->setFocus();
+    QTest::keyClick(picker->Picker(), Qt::Key_F2);
+    QCOMPARE(picker->UserInputEdit()->isVisible(), parse);
+    if (parse) {
+        QCOMPARE(picker->UserInputEdit()->text(), QStringLiteral("05.03.2001"));
+        QVERIFY(picker->UserInputEdit()->hasFocus());
+        picker->UserInputEdit()->clear();
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, picker->UserInputEdit(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        if (finish == Qt::Key_Tab)
+            outside->setFocus();
+        else
+            QTest::keyClick(picker->UserInputEdit(), Qt::Key(finish));
+        QVERIFY(!picker->UserInputEdit()->isVisible());
+    }
+    QCOMPARE(seen, raised);
+    QCOMPARE(picker->GetDate(), date);
+}
+
+void TestOsDateTimePicker::CalColorsColourTheCalendar()
+{
+    TOsDateTimePicker picker;
+    picker.SetDate(QDate(2001, 3, 1));
+    TMonthCalColors *colors = picker.GetCalColors();
+    QCOMPARE(quint32(colors->GetTitleBackColor()), quint32(clActiveCaption));
+    QCOMPARE(quint32(colors->GetMonthBackColor()), quint32(clWhite));
+    QSignalSpy changed(colors, &TMonthCalColors::Changed);
+    colors->SetTitleBackColor(clNavy);
+    colors->SetMonthBackColor(TColor::FromRgb(0xF0, 0xE0, 0xC0));
+    QCOMPARE(changed.count(), 2);
+    colors->SetMonthBackColor(TColor::FromRgb(0xF0, 0xE0, 0xC0));
+    QCOMPARE(changed.count(), 2);
+
+    QCalendarWidget *calendar = picker.Picker()->calendarWidget();
+    calendar->resize(calendar->sizeHint());
+    calendar->setSelectedDate(QDate(2001, 3, 1));
+    const QImage image = calendar->grab().toImage();
+    auto *title = calendar->findChild<QWidget *>("qt_calendar_navigationbar");
+    QVERIFY(title);
+    QCOMPARE(image.pixelColor(title->geometry().topLeft() + QPoint(1, 1)), QColor(0, 0, 0x80));
+    auto *days = calendar->findChild<QTableView *>("qt_calendar_calendarview");
+    QVERIFY(days);
+    // A day well inside March, not the chosen one.
+    const QRect cell = days->visualRect(days->model()->index(4, 3));
+    const QPoint at = days->viewport()->mapTo(calendar, cell.topLeft() + QPoint(2, 2));
+    QCOMPARE(image.pixelColor(at), QColor(0xF0, 0xE0, 0xC0));
+}
+
+void TestOsDateTimePicker::BoldDays_data()
+{
+    QTest::addColumn<QList<quint32>>("days");
+    QTest::addColumn<quint32>("expected");
+    QTest::newRow("none") << QList<quint32>{} << 0u;
+    QTest::newRow("first and last") << QList<quint32>{1, 31} << 0x40000001u;
+    QTest::newRow("repeated") << QList<quint32>{3, 3, 2} << 0x6u;
+    QTest::newRow("out of the month's range") << QList<quint32>{0, 32, 100, 5} << 0x10u;
+}
+
+void TestOsDateTimePicker::BoldDays()
+{
+    QFETCH(QList<quint32>, days);
+    QFETCH(quint32, expected);
+    TOsDateTimePicker picker;
+    // Whatever the word held before is replaced.
+    quint32 info = 0xFFFFFFFFu;
+    picker.BoldDays(days.constData(), static_cast<int>(days.size()), info);
+    QCOMPARE(info, expected);
 }
 
 QTEST_MAIN(TestOsDateTimePicker)
