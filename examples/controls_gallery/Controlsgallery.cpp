@@ -163,6 +163,14 @@ TControlsGallery::TControlsGallery(QWidget *parent) : QWidget(parent)
             return combo;
         },
         [](QWidget *sample) { static_cast<TOsFlatComboBox *>(sample)->ComboFormShow(); });
+    AddRow(QStringLiteral("TOsFlatComboBox, csSimple"), [](QWidget *parent) {
+        auto *combo = new TOsFlatComboBox(parent);
+        combo->SetItems(Months);
+        combo->SetStyle(TOsFlatComboBox::csSimple);
+        combo->SetHeight(80);
+        combo->SetItemIndex(2);
+        return combo;
+    });
     AddDropDownRow(
         QStringLiteral("TOstrelFlatComboCalendar"),
         [](QWidget *parent) { return new TOstrelFlatComboCalendar(parent); },
@@ -170,6 +178,11 @@ TControlsGallery::TControlsGallery(QWidget *parent) : QWidget(parent)
     AddDropDownRow(
         QStringLiteral("TOsDateTimePicker"), [](QWidget *parent) { return new TOsDateTimePicker(parent); },
         [](QWidget *sample) { static_cast<TOsDateTimePicker *>(sample)->ComboFormShow(); });
+    AddRow(QStringLiteral("TOsDateTimePicker, ShowCheckbox"), [](QWidget *parent) {
+        auto *picker = new TOsDateTimePicker(parent);
+        picker->SetShowCheckbox(true);
+        return picker;
+    });
 
     FGrid->setRowStretch(FGrid->rowCount(), 1);
     FGrid->setColumnStretch(states.size() + 1, 1);
