@@ -191,7 +191,7 @@ TControlsGallery::TControlsGallery(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    resize(880, 640);
+    resize(960, 640);
 }
 
 QWidget *TControlsGallery::AddRow(const QString &className,
