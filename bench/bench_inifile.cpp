@@ -6,10 +6,12 @@
 #include "platform/Tregionalsettings.h"
 #include "platform/Tscripteddialogs.h"
 
+#include "bench/Peakmemory.h"
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -96,39 +98,6 @@ QString WriteAtRest(const QTemporaryDir &dir, const QByteArray &bytes)
     return path;
 }
 
-qint64 StatusKb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
-// Runs one open per iteration and reports the largest growth of the resident set above where it stood.
-template <class Open> void MeasureOpens(benchmark::State &state, qsizetype fileSize, Open open)
-{
-    qint64 peakKb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5"); // resets the peak resident set
-        clear.close();
-        const qint64 before = StatusKb("VmRSS");
-        state.ResumeTiming();
-        open();
-        state.PauseTiming();
-        peakKb = qMax(peakKb, StatusKb("VmHWM") - before);
-        state.ResumeTiming();
-    }
-    state.counters["file_MB"] = double(fileSize) / (1024 * 1024);
-    state.counters["peak_MB"] = double(peakKb) / 1024;
-}
-
 void BM_OpenLargeFile(benchmark::State &state)
 {
     const auto shape = TShape(state.range(0));
@@ -137,17 +106,20 @@ void BM_OpenLargeFile(benchmark::State &state)
     const qsizetype size = bytes.size();
     const QString path = WriteAtRest(dir, bytes);
     bytes = QByteArray();
-    MeasureOpens(state, size, [&] {
-        TIniFile ini(path);
-        bool ok = ini.ReadString(QStringLiteral("ID"), QStringLiteral("ID"), QString()) ==
-                      QLatin1String("Vexilo") &&
-                  !ini.ReadString(QStringLiteral("Version"), QStringLiteral("Version"), QString()).isEmpty();
-        for (int i = 0; i < 24; ++i)
-            ok = ok && ini.ReadString(QStringLiteral("Values"), QString::number(i), QString(), nullptr, -1) ==
-                           QStringLiteral("v%1").arg(i);
-        if (!ok)
-            state.SkipWithError("wrong values");
-    });
+    MeasurePeak(
+        state, size, [] {},
+        [&] {
+            TIniFile ini(path);
+            bool ok =
+                ini.ReadString(QStringLiteral("ID"), QStringLiteral("ID"), QString()) ==
+                    QLatin1String("Vexilo") &&
+                !ini.ReadString(QStringLiteral("Version"), QStringLiteral("Version"), QString()).isEmpty();
+            for (int i = 0; i < 24; ++i)
+                ok = ok && ini.ReadString(QStringLiteral("Values"), QString::number(i), QString(), nullptr,
+                                          -1) == QStringLiteral("v%1").arg(i);
+            if (!ok)
+                state.SkipWithError("wrong values");
+        });
 }
 
 // The whole open of a document, as the window makes it: refused without the mark, read with it.
@@ -160,11 +132,13 @@ void BM_OpenHugeDocument(benchmark::State &state)
     const QString path = WriteAtRest(dir, bytes);
     bytes = QByteArray();
     TScriptedDialogs dialogs;
-    MeasureOpens(state, size, [&] {
-        std::array<QString, TBlankFields::FieldCount> texts;
-        if (TReadWriteFields(texts, path).ReadFields() != mark)
-            state.SkipWithError("wrong outcome");
-    });
+    MeasurePeak(
+        state, size, [] {},
+        [&] {
+            std::array<QString, TBlankFields::FieldCount> texts;
+            if (TReadWriteFields(texts, path).ReadFields() != mark)
+                state.SkipWithError("wrong outcome");
+        });
 }
 
 BENCHMARK(BM_OpenLargeFile)

@@ -20,12 +20,14 @@
 #include "print/Blank_print.h"
 #include "ui_Blank_main.h"
 
+#include "bench/Peakmemory.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -65,18 +67,6 @@ QString Purpose(TShape shape)
     return text;
 }
 
-qint64 StatusKb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 // The window with its document written to disk, shown as the user sees it.
 struct TSession
 {
@@ -107,32 +97,10 @@ struct TSession
 };
 
 // Runs step once per iteration after prepare (not timed) and reports the largest growth of the resident set.
-template <class Prepare, class Step>
-void Measure(benchmark::State &state, qsizetype fileSize, Prepare prepare, Step step)
-{
-    qint64 peakKb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        prepare();
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5"); // resets the peak resident set
-        clear.close();
-        const qint64 before = StatusKb("VmRSS");
-        state.ResumeTiming();
-        step();
-        state.PauseTiming();
-        peakKb = qMax(peakKb, StatusKb("VmHWM") - before);
-        state.ResumeTiming();
-    }
-    state.counters["file_MB"] = double(fileSize) / (1024 * 1024);
-    state.counters["peak_MB"] = double(peakKb) / 1024;
-}
-
 void BM_OpenPurpose(benchmark::State &state)
 {
     TSession session(TShape(state.range(0)));
-    Measure(
+    MeasurePeak(
         state, session.FileSize,
         [&] {
             session.Window.BtnNewClick();
@@ -164,7 +132,7 @@ void BM_TypeInPurpose(benchmark::State &state)
     QTextCursor cursor = memo->textCursor();
     cursor.setPosition(int(memo->document()->characterCount() / 2));
     memo->setTextCursor(cursor);
-    Measure(
+    MeasurePeak(
         state, session.FileSize, [] {},
         [&] {
             SendKey(memo, Qt::Key_A, QStringLiteral("а"));
@@ -183,7 +151,7 @@ void BM_ScrollPurpose(benchmark::State &state)
     session.Window.OpenDocument(session.Path);
     session.Settle();
     QPlainTextEdit *memo = session.Memo();
-    Measure(
+    MeasurePeak(
         state, session.FileSize,
         [&] {
             if (memo->textCursor().atEnd())
@@ -201,7 +169,7 @@ void BM_PrintPurpose(benchmark::State &state)
     TSession session(TShape(state.range(0)));
     session.Window.OpenDocument(session.Path);
     session.Settle();
-    Measure(
+    MeasurePeak(
         state, session.FileSize, [] {},
         [&] {
             TQRListForm form;

@@ -4,11 +4,13 @@
 #include "platform/Tregistry.h"
 #include "platform/Tregistrystore.h"
 
+#include "bench/Peakmemory.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -87,27 +89,12 @@ void UseStoreIn(const QString &folder)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
 }
 
-qint64 StatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 // Starts a measurement of peak memory: what the heap freed goes back, and the peak is set to what is
 // resident now.
-qint64 ResetPeak()
+qint64 TrimAndResetPeak()
 {
     malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return StatusKb("VmRSS:");
+    return ResetPeak();
 }
 
 // A store the next open reads afresh: the process keeps the parse of one version of one file only, so an
@@ -150,12 +137,12 @@ void BM_OpenHostileStore(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         stores.Forget();
-        const qint64 before = ResetPeak();
+        const qint64 before = TrimAndResetPeak();
         state.ResumeTiming();
         TRegistry registry;
         benchmark::DoNotOptimize(registry.OpenKey(QStringLiteral("\\T"), false));
         state.PauseTiming();
-        peakKb = qMax(peakKb, StatusKb("VmHWM:") - before);
+        peakKb = qMax(peakKb, StatusKb("VmHWM") - before);
         state.ResumeTiming();
     }
     ReportMemory(state, stores.Bytes.size(), peakKb);
@@ -172,7 +159,7 @@ void BM_ChangeHostileStore(benchmark::State &state)
         state.PauseTiming();
         WriteFile(stores.Big + QStringLiteral("/Vexilo/registry.reg"), stores.Bytes);
         stores.Forget();
-        const qint64 before = ResetPeak();
+        const qint64 before = TrimAndResetPeak();
         state.ResumeTiming();
         TRegistry registry;
         registry.BeginUpdate();
@@ -180,7 +167,7 @@ void BM_ChangeHostileStore(benchmark::State &state)
         registry.WriteInteger(QStringLiteral("V"), 1);
         registry.EndUpdate();
         state.PauseTiming();
-        peakKb = qMax(peakKb, StatusKb("VmHWM:") - before);
+        peakKb = qMax(peakKb, StatusKb("VmHWM") - before);
         state.ResumeTiming();
     }
     ReportMemory(state, stores.Bytes.size(), peakKb);
@@ -193,13 +180,13 @@ void BM_ParseHostileStore(benchmark::State &state)
     qint64 peakKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const qint64 before = ResetPeak();
+        const qint64 before = TrimAndResetPeak();
         state.ResumeTiming();
         {
             TRegistryStore store;
             benchmark::DoNotOptimize(TRegistryStore::Parse(bytes, store));
             state.PauseTiming();
-            peakKb = qMax(peakKb, StatusKb("VmHWM:") - before);
+            peakKb = qMax(peakKb, StatusKb("VmHWM") - before);
         }
         state.ResumeTiming();
     }
