@@ -13,6 +13,7 @@
 #include "ui_Blank_main.h"
 
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,19 +28,17 @@ namespace {
 void WhenShown(const std::function<void(TAboutForm *)> &step)
 {
     auto *poll = new QTimer;
-    auto *guard = new QElapsedTimer;
-    guard->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, guard, step] {
+    const QDeadlineTimer hangGuard(10000);
+    QObject::connect(poll, &QTimer::timeout, [poll, hangGuard, step] {
         if (AboutForm && AboutForm->isVisible()) {
             poll->stop();
             step(AboutForm);
-        } else if (guard->elapsed() < 10000) {
+        } else if (!hangGuard.hasExpired()) {
             return;
         }
-        if (AboutForm && guard->elapsed() >= 10000)
+        if (AboutForm && hangGuard.hasExpired())
             AboutForm->reject();
         poll->deleteLater();
-        delete guard;
     });
     poll->start(10);
 }
