@@ -26,6 +26,9 @@ const QString EncodingKey = QStringLiteral("Кодировка");
 const QString WordsKey = QStringLiteral("СуммаПрописью");
 const QString ReservedKey = QStringLiteral("РезервноеПоле");
 const QString PurposeKey = QStringLiteral("НазначениеПлатежа");
+// The keys the list of a file's orders shows.
+const QStringList ListedKeys = {QStringLiteral("Номер"), QStringLiteral("Дата"), QStringLiteral("Сумма"),
+                                QStringLiteral("Получатель1"), QStringLiteral("Получатель")};
 
 // The format's purpose lines: six of them.
 constexpr int PurposeLines = 6;
@@ -88,6 +91,17 @@ enum class TEncoding
     Utf8
 };
 
+// Whether a date of the window's box has some of its parts typed and some left blank.
+bool PartlyFilled(const QString &boxDate)
+{
+    if (boxDate.size() != 10)
+        return false;
+    const int typed = int(!boxDate.mid(0, 2).trimmed().isEmpty()) +
+                      int(!boxDate.mid(3, 2).trimmed().isEmpty()) +
+                      int(!boxDate.mid(6, 4).trimmed().isEmpty());
+    return typed > 0 && typed < 3;
+}
+
 QString Decode(const QByteArray &bytes, TEncoding encoding)
 {
     switch (encoding) {
@@ -101,7 +115,7 @@ QString Decode(const QByteArray &bytes, TEncoding encoding)
     return TCodePage::Decode(bytes);
 }
 
-// One line of the file without its end (CR LF, LF or CR), or false at its end. A line longer than the
+// One line of the file without its end (CR LF or LF), or false at its end. A line longer than the
 // format's lines and a NUL byte (a binary file) end the reading with a reason.
 class TLineReader
 {
@@ -214,6 +228,13 @@ QByteArray TClientBankExchange::Write(const QList<TOrder> &orders, const QDateTi
         if (amount.isEmpty())
             throw Exception(QStringLiteral("Сумма «%1» платежного поручения № %2 не читается как сумма.")
                                 .arg(order[TBlankFields::AmountField], order[0]));
+        // A date with a part left blank has no form in the file ("05.00.0000" is no date).
+        if (PartlyFilled(order[TBlankFields::DateField]))
+            throw Exception(QStringLiteral("Дата «%1» платежного поручения № %2 не дописана.")
+                                .arg(order[TBlankFields::DateField], order[0]));
+        if (PartlyFilled(order[TBlankFields::TermField]))
+            throw Exception(QStringLiteral("Срок платежа «%1» платежного поручения № %2 не дописан.")
+                                .arg(order[TBlankFields::TermField], order[0]));
         add(SectionDocument, PaymentOrder);
         add(QStringLiteral("Номер"), order[0]);
         add(QStringLiteral("Дата"), ExchangeDate(order[TBlankFields::DateField]));
@@ -316,6 +337,7 @@ bool TClientBankExchange::Scan()
     bool inAccount = false;
     bool ended = false;
     TEntry entry;
+    QHash<QString, QString> listed;
     QString kind;
     qint64 documentLine = 0;
     while (reader.Next(line)) {
@@ -333,9 +355,15 @@ bool TClientBankExchange::Scan()
         if (at < 0) {
             if (key == EndDocument && inDocument) {
                 inDocument = false;
-                if (kind == PaymentOrder)
+                if (kind == PaymentOrder) {
+                    entry.Number = listed.value(QStringLiteral("Номер"));
+                    entry.Date = listed.value(QStringLiteral("Дата"));
+                    entry.Amount = listed.value(QStringLiteral("Сумма"));
+                    entry.Payee = listed.value(QStringLiteral("Получатель1"));
+                    if (entry.Payee.isEmpty())
+                        entry.Payee = listed.value(QStringLiteral("Получатель"));
                     FOrders.append(entry);
-                else
+                } else
                     ++FSkipped;
             } else if (key == EndAccount && inAccount) {
                 inAccount = false;
@@ -367,21 +395,17 @@ bool TClientBankExchange::Scan()
             inDocument = true;
             kind = value.trimmed();
             entry = TEntry();
+            listed.clear();
             entry.Offset = reader.Offset;
             entry.Line = reader.Number;
             continue;
         }
         if (!inDocument || kind != PaymentOrder)
             continue;
-        if (key == QStringLiteral("Номер"))
-            entry.Number = value;
-        else if (key == QStringLiteral("Дата"))
-            entry.Date = value;
-        else if (key == QStringLiteral("Сумма"))
-            entry.Amount = value;
-        else if (key == QStringLiteral("Получатель1") ||
-                 (key == QStringLiteral("Получатель") && entry.Payee.isEmpty()))
-            entry.Payee = value;
+        // The list shows what ReadOrder fills: a key's first value, the payee of "Получатель1" or else of
+        // "Получатель".
+        if (!listed.contains(key) && ListedKeys.contains(key))
+            listed.insert(key, value);
     }
     if (!reader.Error.isEmpty()) {
         FError = notFormat.arg(reader.Error);

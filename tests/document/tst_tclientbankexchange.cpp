@@ -202,6 +202,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, TClientBankExchange::Write({order}, Created));
     }
 
+    // A date with a part left blank has no form in the file: the order is refused, not written "05.00.0000".
+    void unfinishedDate_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("day only") << 1 << QStringLiteral(" 5.  .    ");
+        QTest::newRow("no year") << 1 << QStringLiteral("05.03.    ");
+        QTest::newRow("term, no day") << 17 << QStringLiteral("  .03.2024");
+    }
+    void unfinishedDate()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, date);
+        TOrder order = TaxOrder();
+        order[field] = date;
+        QVERIFY_THROWS_EXCEPTION(Exception, TClientBankExchange::Write({order}, Created));
+        try {
+            TClientBankExchange::Write({order}, Created);
+        } catch (const Exception &e) {
+            QVERIFY2(e.Message().contains(date), qPrintable(e.Message()));
+        }
+        order[field] = QStringLiteral("  .  .    ");
+        TClientBankExchange::Write({order}, Created);
+    }
+
+    // The list of a file's orders shows what choosing one fills in: a key's first value, the payee of
+    // "Получатель1" or, when that is empty, of "Получатель".
+    void listedAsRead()
+    {
+        const QString text = Header() +
+                             "СекцияДокумент=Платежное поручение\r\nНомер=7\r\nНомер=8\r\nДата=05.03.2024\r\n"
+                             "Дата=06.03.2024\r\nСумма=10.05\r\nСумма=20.00\r\nПолучатель=ООО Ёжик\r\n"
+                             "Получатель1=\r\nКонецДокумента\r\nКонецФайла\r\n";
+        const QString path = Path(QStringLiteral("repeated.txt"));
+        WriteAll(path, TCodePage::Encode(text));
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        QCOMPARE(file.Orders().size(), 1);
+        const TClientBankExchange::TEntry listed = file.Orders().first();
+        const TOrder order = file.ReadOrder(0);
+        QCOMPARE(listed.Number, order[0]);
+        QCOMPARE(listed.Number, QStringLiteral("7"));
+        QCOMPARE(listed.Date, QStringLiteral("05.03.2024"));
+        QCOMPARE(order[1], QStringLiteral("05.03.2024"));
+        QCOMPARE(listed.Amount, QStringLiteral("10.05"));
+        QCOMPARE(order[5], QStringLiteral("10-05"));
+        QCOMPARE(listed.Payee, order[20]);
+        QCOMPARE(listed.Payee, QStringLiteral("ООО Ёжик"));
+    }
+
     void encodings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
