@@ -100,6 +100,9 @@ QStringList TOrderCheck::KeyProblems(int accountIndex) const
     const TAccount *account = AccountOf(accountIndex);
     if (!account || !FSwitches.AccountKey)
         return {};
+    // A BIK that is not one cannot check a key: its own check says what is wrong.
+    if (!CheckBik(FFields.GetFieldText(account->Bik)).isEmpty())
+        return {};
     const QString reason = CheckAccountKey(FFields.GetFieldText(account->Account),
                                            FFields.GetFieldText(account->Bik), account->Kind);
     if (reason.isEmpty())
@@ -146,9 +149,7 @@ QStringList TOrderCheck::CheckField(int index) const
         return {};
     QStringList problems = OwnProblems(index);
     if (index == PayerBik || index == PayeeBik) {
-        // A BIK that is not one cannot check a key; a good one checks the accounts typed before it.
-        if (!CheckBik(FFields.GetFieldText(index)).isEmpty())
-            return problems;
+        // A good BIK checks the accounts typed before it.
         for (const TAccount &account : Accounts) {
             if (account.Bik == index)
                 problems += KeyProblems(account.Account);

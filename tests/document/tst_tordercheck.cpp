@@ -122,6 +122,23 @@ private slots:
                  1); // the BIK only: no key against a broken BIK
         QVERIFY(TOrderCheck(fields, {}).CheckField(9).isEmpty());
     }
+
+    // A BIK of nine digits that is no bank's (wrong first digits) is reported once, as a BIK: no account is
+    // said to miss a key that such a BIK cannot give, neither on leaving a field nor in the whole order.
+    void noKeyAgainstABadBik()
+    {
+        auto texts = GoodOrder();
+        texts[8] = QStringLiteral("149805746");
+        const TBlankFields fields(texts);
+        const TOrderCheck check(fields, {});
+        QVERIFY2(check.CheckField(9).isEmpty(), qPrintable(check.CheckField(9).join('\n')));
+        QVERIFY(check.CheckField(6).isEmpty());
+        const QStringList problems = check.CheckOrder();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith(QStringLiteral("БИК банка плательщика: ")),
+                 qPrintable(problems.first()));
+        QCOMPARE(check.CheckField(8), problems);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrderCheck)
