@@ -12,6 +12,9 @@
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +73,7 @@ private slots:
     void menus();
     void menuItems_data();
     void menuItems();
+    void accessKeysDistinct();
 
     void fontMap_data();
     void fontMap();
@@ -343,7 +347,7 @@ void TestBlankMainUi::menuItems_data()
         "Заполнить бланк платежным поручением из файла обмена с 1С", -1);
     row("MenuItemExport1C", "&Экспорт в 1С...", "", false, "Записать платежное поручение в файл обмена с 1С",
         -1);
-    row("MenuItemCheckOrder", "Проверить платежное &поручение", "F9", false,
+    row("MenuItemCheckOrder", "Пров&ерить платежное поручение", "F9", false,
         "Проверить счета, БИК, ИНН, УИН и сумму так, как их проверит банк", -1);
     row("MenuItemBankCheckKey", "&Ключ счета", "", false, "Контрольный ключ счетов по БИК банка", 1);
     row("MenuItemBankCheckINN", "&ИНН", "", false, "Контрольные цифры ИНН", 1);
@@ -374,6 +378,31 @@ void TestBlankMainUi::menuItems()
     QCOMPARE(item->isChecked(), check == 1);
     QCOMPARE(item->property("Tag"), tag);
     QCOMPARE(!IconImage(item->icon()).isNull(), image);
+}
+
+// Alt and a letter, or the letter in an open menu, must reach one entry: two entries of a menu (or two menu
+// titles) with the same underlined letter would only move the highlight between them.
+void TestBlankMainUi::accessKeysDistinct()
+{
+    TBuiltForm form;
+    QList<const QWidget *> menus{form.Ui.MainMenu1};
+    for (const QMenu *menu : form.Window.findChildren<QMenu *>())
+        menus << menu;
+    for (const QWidget *menu : menus) {
+        QHash<QChar, QString> taken;
+        for (const QAction *action : menu->actions()) {
+            const QString text = action->text();
+            const qsizetype amp = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (amp < 0)
+                continue;
+            const QChar key = text.at(amp + 1).toLower();
+            QVERIFY2(
+                !taken.contains(key),
+                qPrintable(
+                    QStringLiteral("%1: «%2» and «%3»").arg(menu->objectName(), taken.value(key), text)));
+            taken.insert(key, text);
+        }
+    }
 }
 
 void TestBlankMainUi::fontMap_data()
