@@ -162,6 +162,17 @@ void TComboButton::MouseEntered()
         FCanOpen = true;
 }
 
+void TComboButton::Detach()
+{
+    FButtonDown = nullptr;
+    FDropDown = nullptr;
+    FButtonUp = nullptr;
+    WatchHost(false);
+    FDroppedDown = false;
+    if (FComboForm)
+        FComboForm->hide();
+}
+
 void TComboButton::WatchHost(bool watch)
 {
     if (FWatchedWindow)

@@ -54,6 +54,9 @@ public:
     void Toggle();
     // The mouse came back into the control: a drop-down closed elsewhere may open on the next click.
     void MouseEntered();
+    // The control is going: its drop-down hides without calling back into it, and nothing it did is watched
+    // any more (the focus leaving its children as they are deleted would otherwise close it through them).
+    void Detach();
 
 signals:
     void OnClick(QObject *Sender);

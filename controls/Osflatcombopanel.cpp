@@ -18,6 +18,7 @@ TOsFlatComboPanel::~TOsFlatComboPanel()
     // The form belongs to the descendant that made it; it must not call back into a control going away.
     if (TComboForm *form = GetComboForm())
         form->disconnect(this);
+    FButton->Detach();
 }
 
 void TOsFlatComboPanel::SetComboForm(TComboForm *form)

@@ -2,6 +2,8 @@
 
 #include "controls/Combobutton.h"
 #include "controls/Comboformunit.h"
+#include "controls/Ostrelflatcombobox.h"
+#include "controls/Ostrelflatcombocalendar.h"
 
 #include "Popupclick.h"
 
@@ -66,6 +68,8 @@ private slots:
     void DroppedDownProperty();
     void WithoutAFormClicksAlternate();
     void NullFormKeepsTheOldOne();
+    void DeletedWhileOpen_data();
+    void DeletedWhileOpen();
 };
 
 void TestOstrelFlatComboForm::InitialValues()
@@ -187,6 +191,52 @@ void TestOstrelFlatComboForm::NullFormKeepsTheOldOne()
     control.SetComboForm(&form);
     control.SetComboForm(nullptr);
     QCOMPARE(control.GetComboForm(), &form);
+}
+
+void TestOstrelFlatComboForm::DeletedWhileOpen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("host with a form of its user's") << 0;
+    QTest::newRow("flat combo box") << 1;
+    QTest::newRow("calendar field") << 2;
+}
+
+// A control deleted with its drop-down open and the focus in its edit: the edit goes first, and the focus
+// leaving it must not close the drop-down through the half-deleted control.
+void TestOstrelFlatComboForm::DeletedWhileOpen()
+{
+    QFETCH(int, kind);
+    QWidget window;
+    window.resize(400, 300);
+    auto *outside = new QLineEdit(&window);
+    outside->setGeometry(20, 200, 145, 20);
+    TOstrelFlatComboForm *control =
+        kind == 1   ? new TOstrelFlatComboBox(&window)
+        : kind == 2 ? static_cast<TOstrelFlatComboForm *>(new TOstrelFlatComboCalendar(&window))
+                    : new TOstrelFlatComboForm(&window);
+    if (kind == 0) {
+        auto *form = new TComboForm(&window);
+        form->SetClientHeight(60);
+        control->SetComboForm(form);
+    }
+    control->move(20, 20);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    control->Edit()->setFocus();
+    QTRY_VERIFY(control->Edit()->hasFocus());
+    control->ComboFormShow();
+    const QPointer<TComboForm> form = control->GetComboForm();
+    QVERIFY(form && form->isVisible());
+    int raised = 0;
+    QObject::connect(control, &TOstrelFlatComboForm::OnButtonUp, [&raised] { ++raised; });
+    QObject::connect(control, &TOsFlatPanel::OnExit, [&raised] { ++raised; });
+
+    delete control;
+    QCOMPARE(raised, 0);
+    QVERIFY(!form || !form->isVisible());
+    outside->setFocus();
+    QTRY_VERIFY(outside->hasFocus());
 }
 
 QTEST_MAIN(TestOstrelFlatComboForm)
