@@ -68,15 +68,19 @@ void TOsFlatPanel::leaveEvent(QEvent *)
     CMMouseLeave();
 }
 
-void TOsFlatPanel::FocusChanged(QWidget *old, QWidget *now)
+void TOsFlatPanel::FocusChanged(QWidget *, QWidget *now)
 {
-    const auto inside = [this](QWidget *widget) {
-        return widget && (widget == this || isAncestorOf(widget));
-    };
-    const bool wasInside = inside(old);
-    const bool isInside = inside(now);
-    if (!wasInside && isInside)
+    // Only a move of the focus inside the panel's own window enters or leaves it: another window, a menu or
+    // the whole application losing the focus leaves the window's focused control where it was, and it
+    // comes back there.
+    if (!now || now->window() != window())
+        return;
+    const bool isInside = now == this || isAncestorOf(now);
+    if (isInside && !FFocusInside) {
+        FFocusInside = true;
         MyEnter(this);
-    else if (wasInside && !isInside)
+    } else if (!isInside && FFocusInside) {
+        FFocusInside = false;
         MyExit(this);
+    }
 }

@@ -39,5 +39,6 @@ private:
     void FocusChanged(QWidget *old, QWidget *now);
 
     bool FHotTrack = true;
+    bool FFocusInside = false;
     QMetaObject::Connection FFocusWatch;
 };

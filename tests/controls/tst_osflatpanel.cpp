@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -74,6 +75,7 @@ private slots:
     void MouseAndFocus();
     void SwitchingHotTrackOnHidesTheFrame();
     void DeletingAFocusedPanelRaisesNothing();
+    void AnotherWindowTakingTheFocusIsNoExit();
 };
 
 void TestOsFlatPanel::InitialValues()
@@ -197,6 +199,35 @@ void TestOsFlatPanel::DeletingAFocusedPanelRaisesNothing()
     delete window.Panel;
     QCOMPARE(exits, 0);
     QCOMPARE(window.Log, QStringList{"OnEnter"});
+}
+
+// Another window of the application taking the focus, and the focus coming back, leave the panel entered:
+// only the focus moving inside the panel's own window enters or leaves it.
+void TestOsFlatPanel::AnotherWindowTakingTheFocusIsNoExit()
+{
+    TFlatPanelWindow window;
+    // The other window may cover the mouse: only the focus events count here.
+    const auto focusLog = [&window] {
+        return window.Log.filter(QRegularExpression(QStringLiteral("^On(Enter|Exit)")));
+    };
+    window.Inner->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focusLog(), QStringList{"OnEnter"});
+    QWidget other;
+    auto *edit = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(quint32(window.Panel->GetColor()), quint32(clBtnShadow));
+    other.hide();
+    window.Window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.Window));
+    QTRY_VERIFY(window.Inner->hasFocus());
+    QCOMPARE(focusLog(), QStringList{"OnEnter"});
+    window.Outside->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focusLog(), (QStringList{"OnEnter", "OnExit"}));
+    QCOMPARE(quint32(window.Panel->GetColor()), quint32(clWhite));
 }
 
 QTEST_MAIN(TestOsFlatPanel)
