@@ -368,9 +368,13 @@ void TFormVexilo::WebItemClick()
 void TFormVexilo::AboutMenuItemClick()
 {
     AboutForm = new TAboutForm(this);
-    // Centred over the window, both outer frames counted.
+    // Centred over the window, both outer frames counted. The box has not been shown yet, so the window
+    // manager has not framed it: it gets the frame this window has.
     const QRect window = frameGeometry();
-    const QRect box = AboutForm->frameGeometry();
+    const QMargins frame(geometry().left() - window.left(), geometry().top() - window.top(),
+                         window.right() - geometry().right(), window.bottom() - geometry().bottom());
+    const QRect box =
+        AboutForm->isVisible() ? AboutForm->frameGeometry() : AboutForm->geometry().marginsAdded(frame);
     const int top = window.top() + (window.height() - box.height()) / 2;
     const int left = window.left() + (window.width() - box.width()) / 2;
     AboutForm->move(left, top);

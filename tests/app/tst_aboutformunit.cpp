@@ -238,12 +238,14 @@ void TestAboutForm::OpensCentredOverTheWindow()
     QVERIFY(window.Form().AboutMenuItem->isEnabled());
 
     const QRect outer = window.frameGeometry();
-    QPoint shownAt;
+    QRect shownAt;
+    QSize client;
     bool modal = false;
     QPointer<TAboutForm> shown;
     WhenShown([&](TAboutForm *box) {
         shown = box;
-        shownAt = box->frameGeometry().topLeft();
+        shownAt = box->frameGeometry();
+        client = box->size();
         modal = box->isModal() && box->parentWidget() == &window;
         box->Form().OkBtn->Button()->click();
     });
@@ -253,8 +255,11 @@ void TestAboutForm::OpensCentredOverTheWindow()
         window.Form().AboutMenuItem->trigger();
 
     QVERIFY(modal);
-    const QPoint expected(outer.left() + (outer.width() - 215) / 2, outer.top() + (outer.height() - 215) / 2);
-    QCOMPARE(shownAt, expected);
+    // Both outer sizes: the box's frame (the platform gives one even here) counts as the window's does.
+    QCOMPARE(client, QSize(215, 215));
+    const QPoint expected(outer.left() + (outer.width() - shownAt.width()) / 2,
+                          outer.top() + (outer.height() - shownAt.height()) / 2);
+    QCOMPARE(shownAt.topLeft(), expected);
     // Gone after it closed, and the window takes commands again.
     QVERIFY(shown.isNull());
     QCOMPARE(AboutForm, nullptr);
