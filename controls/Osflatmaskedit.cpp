@@ -1,5 +1,7 @@
 #include "controls/Osflatmaskedit.h"
 
+#include "controls/Editrelay.h"
+
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tmaskedit.h"
@@ -18,6 +20,19 @@ TOsFlatMaskEdit::TOsFlatMaskEdit(QWidget *parent) : TOsFlatPanel(parent)
     FMaskEdit->clear();
     FMaskEdit->move(-2, -3);
     FMaskEdit->installEventFilter(this);
+    new TEditRelay(
+        FMaskEdit,
+        {[this](int &key, Qt::KeyboardModifiers shift) { emit OnKeyDown(this, key, shift); },
+         [this](int &key, Qt::KeyboardModifiers shift) { emit OnKeyUp(this, key, shift); },
+         [this](QChar &key) { emit OnKeyPress(this, key); }, nullptr,
+         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+             emit OnMouseDown(this, button, shift, x, y);
+         },
+         [this](Qt::KeyboardModifiers shift, int x, int y) { emit OnMouseMove(this, shift, x, y); },
+         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+             emit OnMouseUp(this, button, shift, x, y);
+         },
+         [this] { emit OnClick(this); }, [this] { emit OnDblClick(this); }});
     connect(FMaskEdit, &QLineEdit::textChanged, this, [this] { MyChange(this); });
     Resize();
 }
@@ -197,11 +212,6 @@ void TOsFlatMaskEdit::SelectAll()
 void TOsFlatMaskEdit::Undo()
 {
     FMaskEdit->undo();
-}
-
-bool TOsFlatMaskEdit::Focused() const
-{
-    return FMaskEdit->hasFocus();
 }
 
 void TOsFlatMaskEdit::MyChange(QObject *)

@@ -80,14 +80,22 @@ public:
     // Replaces the selection with a zero-terminated 1251 text, as typed through the mask.
     void SetSelTextBuf(const char *buffer);
 
-    // Keeps the frame while the mask edit has the focus, as the flat edit does.
-    bool Focused() const override;
     TMaskEdit *MaskEdit() const { return FMaskEdit; }
     QWidget *InnerPanel() const { return FInnerPanel; }
 
 signals:
     void OnChange(QObject *Sender);
     void OnResize(QObject *Sender);
+    // The mask edit's keys, mouse and clicks, as the flat edit raises them; a handler may change Key or
+    // set it to 0, which the mask edit then sees instead.
+    void OnKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void OnKeyUp(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void OnKeyPress(QObject *Sender, QChar &Key);
+    void OnMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void OnMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void OnMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void OnClick(QObject *Sender);
+    void OnDblClick(QObject *Sender);
 
 protected:
     void MyChange(QObject *Sender);

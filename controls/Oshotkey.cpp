@@ -69,11 +69,6 @@ void TOsHotKey::SetHotKey(const QKeySequence &hotKey)
     FKeyEdit->setKeySequence(hotKey.isEmpty() ? QKeySequence() : QKeySequence(hotKey[0]));
 }
 
-bool TOsHotKey::Focused() const
-{
-    return FKeyEdit->hasFocus() || FKeyEdit->isAncestorOf(QApplication::focusWidget());
-}
-
 bool TOsHotKey::KeyPressed(QKeyEvent *event)
 {
     const int key = event->key();

@@ -56,8 +56,6 @@ public:
     THKModifiers GetModifiers() const { return FModifiers; }
     void SetModifiers(THKModifiers modifiers) { FModifiers = modifiers; }
 
-    // Keeps the frame while the key input has the focus, as the flat edit does.
-    bool Focused() const override;
     QKeySequenceEdit *KeyEdit() const { return FKeyEdit; }
     QWidget *InnerPanel() const { return FInnerPanel; }
 

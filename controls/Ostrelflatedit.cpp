@@ -1,5 +1,7 @@
 #include "controls/Ostrelflatedit.h"
 
+#include "controls/Editrelay.h"
+
 #include "platform/Tdoscodepage.h"
 
 #include <QCoreApplication>
@@ -92,6 +94,19 @@ TOstrelFlatEdit::TOstrelFlatEdit(QWidget *parent) : TOsFlatPanel(parent)
     FEdit->setProperty("Align", alClient);
     FEditColor = TColor::FromQColor(FEdit->palette().color(QPalette::Base));
     FEdit->installEventFilter(this);
+    new TEditRelay(FEdit,
+                   {[this](int &key, Qt::KeyboardModifiers shift) { MyKeyDown(this, key, shift); },
+                    [this](int &key, Qt::KeyboardModifiers shift) { MyKeyUp(this, key, shift); },
+                    [this](QChar &key) { MyKeyPress(this, key); },
+                    [this](QChar key) { return FOEMConvert && !TDosCodePage::CanEncode(key); },
+                    [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                        MyMouseDown(this, button, shift, x, y);
+                    },
+                    [this](Qt::KeyboardModifiers shift, int x, int y) { MyMouseMove(this, shift, x, y); },
+                    [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                        MyMouseUp(this, button, shift, x, y);
+                    },
+                    [this] { MyClick(this); }, [this] { MyDblClick(this); }});
     connect(FEdit, &QLineEdit::textChanged, this, [this] { MyChange(this); });
     connect(FEdit, &QLineEdit::textEdited, this, [this] { ApplyCharCase(); });
     Resize();
@@ -269,77 +284,11 @@ void TOstrelFlatEdit::MyDblClick(QObject *)
     emit OnDblClick(this);
 }
 
-// Key down first; a typed character then goes through the key-press handler, which may swallow it (0)
-// or replace it. Returns whether the edit must not see the event.
-bool TOstrelFlatEdit::EditKeyPress(QKeyEvent *event)
-{
-    int key = event->key();
-    MyKeyDown(this, key, event->modifiers());
-    if (key == 0)
-        return true;
-    if (key != event->key()) {
-        QKeyEvent changed(QEvent::KeyPress, key, event->modifiers());
-        FEdit->removeEventFilter(this);
-        QCoreApplication::sendEvent(FEdit, &changed);
-        FEdit->installEventFilter(this);
-        return true;
-    }
-    const QString text = event->text();
-    const bool typed = text.size() == 1 && (text[0].isPrint() || event->key() == Qt::Key_Backspace);
-    if (!typed)
-        return false;
-    QChar character = text[0];
-    MyKeyPress(this, character);
-    if (character.isNull() || (FOEMConvert && !TDosCodePage::CanEncode(character)))
-        return true;
-    if (character != text[0]) {
-        QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), QString(character));
-        FEdit->removeEventFilter(this);
-        QCoreApplication::sendEvent(FEdit, &changed);
-        FEdit->installEventFilter(this);
-        return true;
-    }
-    return false;
-}
-
 bool TOstrelFlatEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != FEdit)
         return TOsFlatPanel::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return EditKeyPress(static_cast<QKeyEvent *>(event));
-    case QEvent::KeyRelease: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        int code = key->key();
-        MyKeyUp(this, code, key->modifiers());
-        return code == 0;
-    }
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        FMousePressedInside = mouse->button() == Qt::LeftButton;
-        const QPoint at = mouse->position().toPoint();
-        MyMouseDown(this, mouse->button(), mouse->modifiers(), at.x(), at.y());
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint at = mouse->position().toPoint();
-        MyMouseMove(this, mouse->modifiers(), at.x(), at.y());
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint at = mouse->position().toPoint();
-        MyMouseUp(this, mouse->button(), mouse->modifiers(), at.x(), at.y());
-        if (mouse->button() == Qt::LeftButton && FMousePressedInside && FEdit->rect().contains(at))
-            MyClick(this);
-        FMousePressedInside = false;
-        break;
-    }
-    case QEvent::MouseButtonDblClick:
-        MyDblClick(this);
-        break;
     case QEvent::FocusOut:
         if (!FHideSelection && FEdit->hasSelectedText()) {
             const int start = FEdit->selectionStart();

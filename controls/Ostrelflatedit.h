@@ -122,7 +122,6 @@ protected:
     virtual void Resize();
 
 private:
-    bool EditKeyPress(QKeyEvent *event);
     void ApplyCharCase();
 
     QLineEdit *FEdit = nullptr;
@@ -133,6 +132,5 @@ private:
     bool FHideSelection = true;
     bool FOEMConvert = false;
     QString FPasswordChar;
-    bool FMousePressedInside = false;
     QSize FLastSize;
 };

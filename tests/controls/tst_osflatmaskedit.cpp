@@ -1,10 +1,12 @@
 #include "controls/Osflatmaskedit.h"
+#include "controls/Oshotkey.h"
 
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tmaskedit.h"
 #include "platform/Tregionalsettings.h"
 
+#include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,7 +20,9 @@ private slots:
     void BorderLiesOutsideTheInnerPanel_data();
     void BorderLiesOutsideTheInnerPanel();
     void TypingGoesThroughTheMask();
-    void FrameStaysWhileTheMaskEditHasTheFocus();
+    void FocusedFrameHidesWhenTheMouseLeaves_data();
+    void FocusedFrameHidesWhenTheMouseLeaves();
+    void EventsComeFromTheControl();
     void ForwardedOperations();
     void CharCase_data();
     void CharCase();
@@ -86,11 +90,31 @@ void TestOsFlatMaskEdit::TypingGoesThroughTheMask()
     QCOMPARE(control->GetEditText(), QStringLiteral("05.03.2001"));
 }
 
-void TestOsFlatMaskEdit::FrameStaysWhileTheMaskEditHasTheFocus()
+void TestOsFlatMaskEdit::FocusedFrameHidesWhenTheMouseLeaves_data()
 {
+    QTest::addColumn<bool>("hotKey");
+    QTest::newRow("masked edit") << false;
+    QTest::newRow("hot key") << true;
+}
+
+// Unlike the flat edit, neither control counts its inner control's focus as its own: the frame lit by the
+// mouse goes when the mouse leaves, focus or not, and comes back only with the mouse.
+void TestOsFlatMaskEdit::FocusedFrameHidesWhenTheMouseLeaves()
+{
+    QFETCH(bool, hotKey);
     QWidget window;
     window.resize(300, 120);
-    auto *control = new TOsFlatMaskEdit(&window);
+    TOsFlatPanel *control = nullptr;
+    QWidget *inner = nullptr;
+    if (hotKey) {
+        auto *key = new TOsHotKey(&window);
+        control = key;
+        inner = key->KeyEdit();
+    } else {
+        auto *edit = new TOsFlatMaskEdit(&window);
+        control = edit;
+        inner = edit->MaskEdit();
+    }
     control->move(20, 20);
     auto *outside = new QLineEdit(&window);
     outside->setGeometry(20, 80, 145, 20);
@@ -100,13 +124,71 @@ void TestOsFlatMaskEdit::FrameStaysWhileTheMaskEditHasTheFocus()
     outside->setFocus();
     QTest::mouseMove(&window, control->geometry().center());
     QTRY_COMPARE(quint32(control->GetColor()), quint32(clBtnShadow));
-    control->MaskEdit()->setFocus();
-    QTRY_VERIFY(control->Focused());
+    inner->setFocus();
+    QTRY_VERIFY(inner->hasFocus());
+    QCOMPARE(quint32(control->GetColor()), quint32(clBtnShadow));
     QTest::mouseMove(&window, QPoint(250, 10));
     QTRY_VERIFY(!control->underMouse());
-    QCOMPARE(quint32(control->GetColor()), quint32(clBtnShadow));
+    QCOMPARE(quint32(control->GetColor()), quint32(clWhite));
+    QVERIFY(inner->hasFocus());
     outside->setFocus();
-    QTRY_COMPARE(quint32(control->GetColor()), quint32(clWhite));
+    QTRY_VERIFY(outside->hasFocus());
+    QCOMPARE(quint32(control->GetColor()), quint32(clWhite));
+}
+
+// The mask edit's keys, mouse and clicks come from the control, and a key handler's change reaches the edit.
+void TestOsFlatMaskEdit::EventsComeFromTheControl()
+{
+    QWidget window;
+    auto *control = new TOsFlatMaskEdit(&window);
+    control->resize(120, 21);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList log;
+    const auto from = [control](QObject *sender) {
+        return sender == control ? QString() : QStringLiteral("?");
+    };
+    connect(control, &TOsFlatMaskEdit::OnKeyDown, this,
+            [&](QObject *sender, int &key, Qt::KeyboardModifiers) {
+                log << QStringLiteral("down %1").arg(key) + from(sender);
+                if (key == Qt::Key_X)
+                    key = 0;
+            });
+    connect(control, &TOsFlatMaskEdit::OnKeyPress, this, [&](QObject *sender, QChar &key) {
+        log << QStringLiteral("press ") + key + from(sender);
+        if (key == QLatin1Char('a'))
+            key = QLatin1Char('b');
+    });
+    connect(control, &TOsFlatMaskEdit::OnKeyUp, this, [&](QObject *sender, int &key, Qt::KeyboardModifiers) {
+        log << QStringLiteral("up %1").arg(key) + from(sender);
+    });
+    connect(control, &TOsFlatMaskEdit::OnMouseDown, this,
+            [&](QObject *sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+                log << QStringLiteral("mouse down %1,%2").arg(x).arg(y) + from(sender);
+            });
+    connect(control, &TOsFlatMaskEdit::OnMouseUp, this,
+            [&](QObject *sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+                log << "mouse up" + from(sender);
+            });
+    connect(control, &TOsFlatMaskEdit::OnClick, this,
+            [&](QObject *sender) { log << "click" + from(sender); });
+    connect(control, &TOsFlatMaskEdit::OnDblClick, this,
+            [&](QObject *sender) { log << "double click" + from(sender); });
+
+    control->MaskEdit()->setFocus();
+    QTest::keyClick(control->MaskEdit(), Qt::Key_A);
+    QTest::keyClick(control->MaskEdit(), Qt::Key_X);
+    QCOMPARE(control->GetText(), QStringLiteral("b"));
+    QCOMPARE(log, (QStringList{QStringLiteral("down %1").arg(int(Qt::Key_A)), "press a",
+                               QStringLiteral("up %1").arg(int(Qt::Key_A)),
+                               QStringLiteral("down %1").arg(int(Qt::Key_X)),
+                               QStringLiteral("up %1").arg(int(Qt::Key_X))}));
+    log.clear();
+    QTest::mouseClick(control->MaskEdit(), Qt::LeftButton, {}, QPoint(7, 9));
+    QCOMPARE(log, (QStringList{"mouse down 7,9", "mouse up", "click"}));
+    log.clear();
+    QTest::mouseDClick(control->MaskEdit(), Qt::LeftButton, {}, QPoint(7, 9));
+    QVERIFY2(log.contains("double click"), qPrintable(log.join(", ")));
 }
 
 void TestOsFlatMaskEdit::ForwardedOperations()
