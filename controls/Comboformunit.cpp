@@ -1,5 +1,7 @@
 #include "controls/Comboformunit.h"
 
+#include "platform/Tfontmap.h"
+
 #include "ui_Comboformunit.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@ TComboForm::TComboForm(QWidget *parent) : TPanel(parent)
     SetBevelOuter(bvNone);
     Ui::TComboForm form;
     form.setupUi(this);
+    // The design's face, as this system draws it; the content put in later takes it from the form.
+    TFontMap::MapWidgetTree(this);
 }
 
 void TComboForm::SetClientWidth(int width)

@@ -286,6 +286,18 @@ QString TOsFlatComboBox::GetSelText() const
     return FComboBox->lineEdit() ? FComboBox->lineEdit()->selectedText() : QString();
 }
 
+void TOsFlatComboBox::SetSelLength(int length)
+{
+    if (QLineEdit *edit = FComboBox->lineEdit())
+        edit->setSelection(GetSelStart(), qMax(0, length));
+}
+
+void TOsFlatComboBox::SetSelText(const QString &text)
+{
+    if (QLineEdit *edit = FComboBox->lineEdit())
+        edit->insert(text);
+}
+
 void TOsFlatComboBox::SetSorted(bool sorted)
 {
     FSorted = sorted;

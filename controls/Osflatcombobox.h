@@ -26,9 +26,9 @@ class TOsFlatComboBox : public TOsFlatComboPanel
     Q_PROPERTY(int ItemIndex READ GetItemIndex WRITE SetItemIndex)
     Q_PROPERTY(QStringList Items READ GetItems WRITE SetItems)
     Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
-    Q_PROPERTY(int SelLength READ GetSelLength)
+    Q_PROPERTY(int SelLength READ GetSelLength WRITE SetSelLength)
     Q_PROPERTY(int SelStart READ GetSelStart WRITE SetSelStart)
-    Q_PROPERTY(QString SelText READ GetSelText)
+    Q_PROPERTY(QString SelText READ GetSelText WRITE SetSelText)
     Q_PROPERTY(bool Sorted READ GetSorted WRITE SetSorted)
     Q_PROPERTY(QString Text READ GetText WRITE SetText)
 
@@ -74,9 +74,13 @@ public:
     int GetMaxLength() const { return FMaxLength; }
     void SetMaxLength(int length);
     int GetSelLength() const;
+    // Selects that many characters of the edit from the selection's start.
+    void SetSelLength(int length);
     int GetSelStart() const;
     void SetSelStart(int start);
     QString GetSelText() const;
+    // Replaces the edit's selection.
+    void SetSelText(const QString &text);
     bool GetSorted() const { return FSorted; }
     void SetSorted(bool sorted);
     QString GetText() const;

@@ -134,6 +134,16 @@ QString TOsFlatMaskEdit::GetSelText() const
     return FMaskEdit->selectedText();
 }
 
+void TOsFlatMaskEdit::SetSelLength(int length)
+{
+    FMaskEdit->setSelection(GetSelStart(), qMax(0, length));
+}
+
+void TOsFlatMaskEdit::SetSelText(const QString &text)
+{
+    FMaskEdit->ReplaceSelection(text);
+}
+
 void TOsFlatMaskEdit::Clear()
 {
     FMaskEdit->clear();

@@ -59,9 +59,13 @@ public:
     bool GetModified() const;
     void SetModified(bool modified);
     int GetSelLength() const;
+    // Selects that many characters from the selection's start.
+    void SetSelLength(int length);
     int GetSelStart() const;
     void SetSelStart(int start);
     QString GetSelText() const;
+    // Replaces the selection, as typed through the mask.
+    void SetSelText(const QString &text);
     void Clear();
     int GetTextLen() const { return GetEditText().size(); }
     // Throws Exception, with the cursor put on the first required position still blank, unless the mask is

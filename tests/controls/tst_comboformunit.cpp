@@ -1,5 +1,7 @@
 #include "controls/Comboformunit.h"
 
+#include "platform/Tfontmap.h"
+
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -34,6 +36,11 @@ void TestComboForm::AsDesigned()
     form.SetClientHeight(50);
     form.AlignControls();
     QCOMPARE(content->geometry(), QRect(1, 1, 145, 50));
+    // The design's 8-point face as drawn here, which the content takes.
+    const QFont design = TFontMap::Map(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QCOMPARE(form.font().family(), design.family());
+    QCOMPARE(form.font().pointSizeF(), 8.0);
+    QCOMPARE(content->font(), form.font());
 }
 
 // The control's global rectangle relative to the screen's available area; where the form lands.

@@ -199,6 +199,12 @@ void TestOsFlatComboBox::Properties()
     QCOMPARE(combo.GetText(), QStringLiteral("abc"));
     combo.SelectAll();
     QCOMPARE(combo.GetSelText(), QStringLiteral("abc"));
+    combo.SetSelStart(1);
+    combo.SetSelLength(1);
+    QCOMPARE(combo.GetSelText(), QStringLiteral("b"));
+    combo.SetSelText(QStringLiteral("x"));
+    QCOMPARE(combo.GetText(), QStringLiteral("axc"));
+    combo.SetText(QStringLiteral("abc"));
     combo.SetCharCase(TOsFlatComboBox::ecUpperCase);
     QCOMPARE(combo.GetText(), QStringLiteral("ABC"));
     combo.SetStyle(TOsFlatComboBox::csDropDownList);

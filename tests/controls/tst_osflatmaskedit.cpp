@@ -200,8 +200,13 @@ void TestOsFlatMaskEdit::ForwardedOperations()
     QCOMPARE(control.GetText(), QStringLiteral("abcd"));
     QCOMPARE(control.GetTextLen(), 4);
     control.SetSelStart(1);
-    control.MaskEdit()->setSelection(1, 2);
+    control.SetSelLength(2);
     QCOMPARE(control.GetSelText(), QStringLiteral("bc"));
+    QCOMPARE(control.GetSelLength(), 2);
+    control.SetSelText(QStringLiteral("xy"));
+    QCOMPARE(control.GetText(), QStringLiteral("axyd"));
+    control.SetSelStart(1);
+    control.SetSelLength(2);
     control.ClearSelection();
     QCOMPARE(control.GetText(), QStringLiteral("ad"));
     control.SelectAll();
