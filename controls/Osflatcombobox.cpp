@@ -401,8 +401,6 @@ void TOsFlatComboBox::OnMyCloseUp(QObject *)
     emit OnCloseUp(this);
 }
 
-// Wide enough that the combo box's arrow, with the separator some styles draw before it, lies right of
-// the inner panel; the wider of that and the control's width + 3.
 void TOsFlatComboBox::OnMyMeasureItem(QObject *Control, int Index, int &Height)
 {
     emit OnMeasureItem(Control, Index, Height);
@@ -414,6 +412,8 @@ void TOsFlatComboBox::OnMyDrawItem(QObject *Control, QPainter *Canvas, int Index
     emit OnDrawItem(Control, Canvas, Index, Rect, State);
 }
 
+// Wide enough that the combo box's arrow, with the separator some styles draw before it, lies right of
+// the inner panel; the wider of that and the control's width + 3.
 void TOsFlatComboBox::Resize()
 {
     TOsFlatComboPanel::Resize();
