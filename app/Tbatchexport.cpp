@@ -112,9 +112,18 @@ QString TBatchExport::Export1C(const QString &exchangeFile, const QStringList &o
             orders.append(texts);
         }
         QByteArray bytes;
+        const QDateTime now = QDateTime::currentDateTime();
         try {
-            bytes = TClientBankExchange::Write(orders, QDateTime::currentDateTime());
+            bytes = TClientBankExchange::Write(orders, now);
         } catch (const Exception &e) {
+            // Which file holds the order that cannot go out.
+            for (qsizetype i = 0; i < orders.size(); ++i) {
+                try {
+                    TClientBankExchange::Write({orders.at(i)}, now);
+                } catch (const Exception &own) {
+                    return QDir::toNativeSeparators(orderFiles.at(i)) + QStringLiteral(": ") + own.Message();
+                }
+            }
             return e.Message();
         }
         QSaveFile file(exchangeFile);

@@ -412,6 +412,18 @@ private slots:
         QCOMPARE(refused.ErrLines().size(), 1);
         QVERIFY2(refused.Err.contains(QStringLiteral("none.vxl: файл не найден")), qPrintable(refused.Err));
         QVERIFY(!QFile::exists(out));
+
+        // An order that cannot go out is named by its file.
+        QStringList unfinished = OrderFields();
+        unfinished[1] = QStringLiteral("\" 5.  .    \""); // quoted, as saving keeps its blanks
+        const QString third = dir.filePath(QStringLiteral("third.vxl"));
+        WriteAll(third, Document(QStringLiteral("1,61"), unfinished));
+        const TRun stopped = Run({QStringLiteral("--export-1c"), out, first, third});
+        QCOMPARE(stopped.ExitCode, 1);
+        QCOMPARE(stopped.ErrLines().size(), 1);
+        QVERIFY2(stopped.Err.contains(QStringLiteral("third.vxl: Дата « 5.  .    »")),
+                 qPrintable(stopped.Err));
+        QVERIFY(!QFile::exists(out));
     }
 
     // One line per problem on the output stream, exit 1 when there is any; the user's switches count.
