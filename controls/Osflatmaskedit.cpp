@@ -1,6 +1,7 @@
 #include "controls/Osflatmaskedit.h"
 
 #include "controls/Editrelay.h"
+#include "controls/Passwordstyle.h"
 
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
@@ -81,7 +82,7 @@ void TOsFlatMaskEdit::SetCharCase(TEditCharCase charCase)
 void TOsFlatMaskEdit::SetPasswordChar(const QString &passwordChar)
 {
     FPasswordChar = passwordChar.left(1);
-    FMaskEdit->setEchoMode(FPasswordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+    TPasswordStyle::Apply(FMaskEdit, FPasswordChar);
 }
 
 bool TOsFlatMaskEdit::GetReadOnly() const

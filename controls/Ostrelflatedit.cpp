@@ -1,6 +1,7 @@
 #include "controls/Ostrelflatedit.h"
 
 #include "controls/Editrelay.h"
+#include "controls/Passwordstyle.h"
 
 #include "platform/Tdoscodepage.h"
 
@@ -202,7 +203,7 @@ void TOstrelFlatEdit::SetCharCase(TEditCharCase charCase)
 void TOstrelFlatEdit::SetPasswordChar(const QString &passwordChar)
 {
     FPasswordChar = passwordChar.left(1);
-    FEdit->setEchoMode(FPasswordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+    TPasswordStyle::Apply(FEdit, FPasswordChar);
 }
 
 void TOstrelFlatEdit::SetSelLength(int length)

@@ -1,4 +1,6 @@
+#include "controls/Osflatmaskedit.h"
 #include "controls/Ostrelflatedit.h"
+#include "platform/Tmaskedit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,6 +48,8 @@ private slots:
     void FocusEntersAndLeavesOnce();
     void MouseEventsComeFromTheFlatEdit();
     void ForwardedProperties();
+    void PasswordCharHidesTheText_data();
+    void PasswordCharHidesTheText();
     void SelectionOnLeaving_data();
     void SelectionOnLeaving();
     void TabOrderMovesTheControlAmongItsSiblings_data();
@@ -223,6 +227,39 @@ void TestOstrelFlatEdit::ForwardedProperties()
     QVERIFY(edit.Edit()->isReadOnly());
     edit.SetTabStop(false);
     QVERIFY(!(edit.Edit()->focusPolicy() & Qt::TabFocus));
+}
+
+void TestOstrelFlatEdit::PasswordCharHidesTheText_data()
+{
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QStringList>("chars");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("flat edit, asterisk") << false << QStringList{"*"} << "***";
+    QTest::newRow("flat edit, a letter of its own") << false << QStringList{"Ж"} << "ЖЖЖ";
+    QTest::newRow("flat edit, changed") << false << QStringList{"*", "#"} << "###";
+    QTest::newRow("flat edit, switched off") << false << QStringList{"*", ""} << "abc";
+    QTest::newRow("masked edit, asterisk") << true << QStringList{"*"} << "***";
+    QTest::newRow("masked edit, switched off") << true << QStringList{"#", ""} << "abc";
+}
+
+// The edit shows the chosen character in place of each one typed, not the style's own.
+void TestOstrelFlatEdit::PasswordCharHidesTheText()
+{
+    QFETCH(bool, masked);
+    QFETCH(QStringList, chars);
+    QFETCH(QString, shown);
+    TOstrelFlatEdit flat;
+    TOsFlatMaskEdit mask;
+    QLineEdit *edit = masked ? static_cast<QLineEdit *>(mask.MaskEdit()) : flat.Edit();
+    for (const QString &passwordChar : chars) {
+        if (masked)
+            mask.SetPasswordChar(passwordChar);
+        else
+            flat.SetPasswordChar(passwordChar);
+    }
+    edit->setText(QStringLiteral("abc"));
+    QCOMPARE(edit->displayText(), shown);
+    QCOMPARE(edit->text(), QStringLiteral("abc"));
 }
 
 void TestOstrelFlatEdit::SelectionOnLeaving_data()
