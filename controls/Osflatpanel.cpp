@@ -72,8 +72,16 @@ void TOsFlatPanel::FocusChanged(QWidget *, QWidget *now)
 {
     // Only a move of the focus inside the panel's own window enters or leaves it: another window, a menu or
     // the whole application losing the focus leaves the window's focused control where it was, and it
-    // comes back there.
-    if (!now || now->window() != window())
+    // comes back there. The active window dropping its focus (its control cleared, hidden or deleted) is
+    // an exit.
+    if (!now) {
+        if (FFocusInside && window()->isActiveWindow()) {
+            FFocusInside = false;
+            MyExit(this);
+        }
+        return;
+    }
+    if (now->window() != window())
         return;
     const bool isInside = now == this || isAncestorOf(now);
     if (isInside && !FFocusInside) {
@@ -82,5 +90,9 @@ void TOsFlatPanel::FocusChanged(QWidget *, QWidget *now)
     } else if (!isInside && FFocusInside) {
         FFocusInside = false;
         MyExit(this);
+    } else if (isInside && FHotTrack && Focused()) {
+        // Back from another window (a list that took the focus, say): the mouse may have put the frame
+        // out meanwhile.
+        SetColor(clBtnShadow);
     }
 }

@@ -76,6 +76,7 @@ private slots:
     void SwitchingHotTrackOnHidesTheFrame();
     void DeletingAFocusedPanelRaisesNothing();
     void AnotherWindowTakingTheFocusIsNoExit();
+    void ClearedFocusIsAnExit();
 };
 
 void TestOsFlatPanel::InitialValues()
@@ -202,10 +203,12 @@ void TestOsFlatPanel::DeletingAFocusedPanelRaisesNothing()
 }
 
 // Another window of the application taking the focus, and the focus coming back, leave the panel entered:
-// only the focus moving inside the panel's own window enters or leaves it.
+// only the focus moving inside the panel's own window enters or leaves it. The mouse leaving meanwhile
+// puts the frame out; the focus coming back lights it again.
 void TestOsFlatPanel::AnotherWindowTakingTheFocusIsNoExit()
 {
     TFlatPanelWindow window;
+    window.Panel->InnerAnswers = true;
     // The other window may cover the mouse: only the focus events count here.
     const auto focusLog = [&window] {
         return window.Log.filter(QRegularExpression(QStringLiteral("^On(Enter|Exit)")));
@@ -219,15 +222,35 @@ void TestOsFlatPanel::AnotherWindowTakingTheFocusIsNoExit()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
+    // The mouse passing over the panel while the other window is active.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(25, 25));
+    QApplication::sendEvent(window.Panel, &enter);
     QCOMPARE(quint32(window.Panel->GetColor()), quint32(clBtnShadow));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window.Panel, &leave);
+    QCOMPARE(quint32(window.Panel->GetColor()), quint32(clWhite));
     other.hide();
     window.Window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window.Window));
     QTRY_VERIFY(window.Inner->hasFocus());
     QCOMPARE(focusLog(), QStringList{"OnEnter"});
+    QTRY_COMPARE(quint32(window.Panel->GetColor()), quint32(clBtnShadow));
     window.Outside->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(focusLog(), (QStringList{"OnEnter", "OnExit"}));
     QCOMPARE(quint32(window.Panel->GetColor()), quint32(clWhite));
+}
+
+// The active window's focus cleared from the control inside (as hiding or deleting it does) is an exit, and
+// the focus set there again an enter.
+void TestOsFlatPanel::ClearedFocusIsAnExit()
+{
+    TFlatPanelWindow window;
+    window.Inner->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(window.Log, QStringList{"OnEnter"});
+    window.Inner->clearFocus();
+    QTRY_COMPARE(window.Log, (QStringList{"OnEnter", "OnExit"}));
+    window.Inner->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(window.Log, (QStringList{"OnEnter", "OnExit", "OnEnter"}));
 }
 
 QTEST_MAIN(TestOsFlatPanel)
