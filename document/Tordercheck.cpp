@@ -100,8 +100,9 @@ QStringList TOrderCheck::KeyProblems(int accountIndex) const
     const TAccount *account = AccountOf(accountIndex);
     if (!account || !FSwitches.AccountKey)
         return {};
-    // A BIK that is not one cannot check a key: its own check says what is wrong.
-    if (!CheckBik(FFields.GetFieldText(account->Bik)).isEmpty())
+    // A BIK that is not one cannot check a key: its own check says what is wrong (where it is switched
+    // off, the key says it).
+    if (FSwitches.Bik && !CheckBik(FFields.GetFieldText(account->Bik)).isEmpty())
         return {};
     const QString reason = CheckAccountKey(FFields.GetFieldText(account->Account),
                                            FFields.GetFieldText(account->Bik), account->Kind);

@@ -138,6 +138,13 @@ private slots:
         QVERIFY2(problems.first().startsWith(QStringLiteral("БИК банка плательщика: ")),
                  qPrintable(problems.first()));
         QCOMPARE(check.CheckField(8), problems);
+        // With the BIK's check switched off, the key is what says something is wrong.
+        TOrderCheck::TSwitches noBik;
+        noBik.Bik = false;
+        const QStringList keyOnly = TOrderCheck(fields, noBik).CheckOrder();
+        QCOMPARE(keyOnly.size(), 1);
+        QVERIFY2(keyOnly.first().startsWith(QStringLiteral("Сч. № банка плательщика: контрольный ключ")),
+                 qPrintable(keyOnly.first()));
     }
 };
 
