@@ -91,15 +91,12 @@ enum class TEncoding
     Utf8
 };
 
-// Whether a date of the window's box has some of its parts typed and some left blank.
-bool PartlyFilled(const QString &boxDate)
+// Whether the date of a box can go into the file: none, or a whole date as the format writes it.
+bool Writable(const QString &exchangeDate)
 {
-    if (boxDate.size() != 10)
-        return false;
-    const int typed = int(!boxDate.mid(0, 2).trimmed().isEmpty()) +
-                      int(!boxDate.mid(3, 2).trimmed().isEmpty()) +
-                      int(!boxDate.mid(6, 4).trimmed().isEmpty());
-    return typed > 0 && typed < 3;
+    static const QRegularExpression pattern(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{4}$"));
+    return exchangeDate.isEmpty() || (pattern.match(exchangeDate).hasMatch() &&
+                                      QDate::fromString(exchangeDate, QStringLiteral("d.M.yyyy")).isValid());
 }
 
 QString Decode(const QByteArray &bytes, TEncoding encoding)
@@ -172,7 +169,7 @@ QString TClientBankExchange::ExchangeDate(const QString &boxDate)
     return QStringLiteral("%1.%2.%3")
         .arg(day, 2, QLatin1Char('0'))
         .arg(month, 2, QLatin1Char('0'))
-        .arg(year, 4, QLatin1Char('0'));
+        .arg(year);
 }
 
 QString TClientBankExchange::BoxDate(const QString &exchangeDate)
@@ -228,13 +225,14 @@ QByteArray TClientBankExchange::Write(const QList<TOrder> &orders, const QDateTi
         if (amount.isEmpty())
             throw Exception(QStringLiteral("Сумма «%1» платежного поручения № %2 не читается как сумма.")
                                 .arg(order[TBlankFields::AmountField], order[0]));
-        // A date with a part left blank has no form in the file ("05.00.0000" is no date).
-        if (PartlyFilled(order[TBlankFields::DateField]))
-            throw Exception(QStringLiteral("Дата «%1» платежного поручения № %2 не дописана.")
+        // A date with a part left blank, or no date at all, has no form in the file ("05.00.0000").
+        if (!Writable(ExchangeDate(order[TBlankFields::DateField])))
+            throw Exception(QStringLiteral("Дата «%1» платежного поручения № %2 не читается как дата.")
                                 .arg(order[TBlankFields::DateField], order[0]));
-        if (PartlyFilled(order[TBlankFields::TermField]))
-            throw Exception(QStringLiteral("Срок платежа «%1» платежного поручения № %2 не дописан.")
-                                .arg(order[TBlankFields::TermField], order[0]));
+        if (!Writable(ExchangeDate(order[TBlankFields::TermField])))
+            throw Exception(
+                QStringLiteral("Срок платежа «%1» платежного поручения № %2 не читается как дата.")
+                    .arg(order[TBlankFields::TermField], order[0]));
         add(SectionDocument, PaymentOrder);
         add(QStringLiteral("Номер"), order[0]);
         add(QStringLiteral("Дата"), ExchangeDate(order[TBlankFields::DateField]));

@@ -202,13 +202,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, TClientBankExchange::Write({order}, Created));
     }
 
-    // A date with a part left blank has no form in the file: the order is refused, not written "05.00.0000".
+    // A date with a part left blank, or no date at all, has no form in the file: the order is refused, not
+    // written "05.00.0000".
     void unfinishedDate_data()
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("date");
         QTest::newRow("day only") << 1 << QStringLiteral(" 5.  .    ");
         QTest::newRow("no year") << 1 << QStringLiteral("05.03.    ");
+        QTest::newRow("two digits of the year") << 1 << QStringLiteral("05.03.24  ");
+        QTest::newRow("no such day") << 1 << QStringLiteral("31.02.2024");
+        QTest::newRow("zeros") << 1 << QStringLiteral("00.00.0000");
         QTest::newRow("term, no day") << 17 << QStringLiteral("  .03.2024");
     }
     void unfinishedDate()
