@@ -11,10 +11,10 @@ TEditRelay::TEditRelay(QLineEdit *edit, THandlers handlers)
     FEdit->installEventFilter(this);
 }
 
-void TEditRelay::Resend(QKeyEvent &changed)
+void TEditRelay::SendUnrelayed(QEvent &event)
 {
     FEdit->removeEventFilter(this);
-    QCoreApplication::sendEvent(FEdit, &changed);
+    QCoreApplication::sendEvent(FEdit, &event);
     FEdit->installEventFilter(this);
 }
 
@@ -29,7 +29,7 @@ bool TEditRelay::KeyPressed(QKeyEvent *event)
         return true;
     if (key != event->key()) {
         QKeyEvent changed(QEvent::KeyPress, key, event->modifiers());
-        Resend(changed);
+        SendUnrelayed(changed);
         return true;
     }
     const QString text = event->text();
@@ -43,7 +43,7 @@ bool TEditRelay::KeyPressed(QKeyEvent *event)
         return true;
     if (character != text[0]) {
         QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), QString(character));
-        Resend(changed);
+        SendUnrelayed(changed);
         return true;
     }
     return false;

@@ -30,13 +30,14 @@ public:
     // Watches the edit from now on; belongs to it.
     TEditRelay(QLineEdit *edit, THandlers handlers);
 
+    // Gives the edit an event of the program's own (an erasing Delete, say) that no handler is to see.
+    void SendUnrelayed(QEvent &event);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool KeyPressed(QKeyEvent *event);
-    // Lets the edit see a changed event in place of the one it was going to get.
-    void Resend(QKeyEvent &changed);
 
     QLineEdit *FEdit;
     THandlers FHandlers;

@@ -21,7 +21,7 @@ TOsFlatMaskEdit::TOsFlatMaskEdit(QWidget *parent) : TOsFlatPanel(parent)
     FMaskEdit->clear();
     FMaskEdit->move(-2, -3);
     FMaskEdit->installEventFilter(this);
-    new TEditRelay(
+    FRelay = new TEditRelay(
         FMaskEdit,
         {[this](int &key, Qt::KeyboardModifiers shift) { emit OnKeyDown(this, key, shift); },
          [this](int &key, Qt::KeyboardModifiers shift) { emit OnKeyUp(this, key, shift); },
@@ -197,7 +197,7 @@ void TOsFlatMaskEdit::ClearSelection()
     if (!FMaskEdit->hasSelectedText())
         return;
     QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QCoreApplication::sendEvent(FMaskEdit, &erase);
+    FRelay->SendUnrelayed(erase);
 }
 
 void TOsFlatMaskEdit::CopyToClipboard()

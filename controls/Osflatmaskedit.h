@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class TEditRelay;
 class TMaskEdit;
 
 // A masked edit in the flat frame. The mask edit keeps its own border, which lies outside the inner panel
@@ -112,6 +113,7 @@ protected:
 private:
     TPanel *FInnerPanel = nullptr;
     TMaskEdit *FMaskEdit = nullptr;
+    TEditRelay *FRelay = nullptr;
     int FMaxLength = 0;
     bool FAutoSelect = true;
     QString FPasswordChar;

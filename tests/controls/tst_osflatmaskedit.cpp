@@ -189,6 +189,19 @@ void TestOsFlatMaskEdit::EventsComeFromTheControl()
     log.clear();
     QTest::mouseDClick(control->MaskEdit(), Qt::LeftButton, {}, QPoint(7, 9));
     QVERIFY2(log.contains("double click"), qPrintable(log.join(", ")));
+
+    // The program's own erasing is no key of the user's: no handler sees it, none can stop it.
+    connect(control, &TOsFlatMaskEdit::OnKeyDown, this, [](QObject *, int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete)
+            key = 0;
+    });
+    control->SetText(QStringLiteral("abcd"));
+    control->SetSelStart(1);
+    control->SetSelLength(2);
+    log.clear();
+    control->ClearSelection();
+    QCOMPARE(control->GetText(), QStringLiteral("ad"));
+    QCOMPARE(log, QStringList());
 }
 
 void TestOsFlatMaskEdit::ForwardedOperations()
