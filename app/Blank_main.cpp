@@ -373,8 +373,7 @@ void TFormVexilo::AboutMenuItemClick()
     const QRect window = frameGeometry();
     const QMargins frame(geometry().left() - window.left(), geometry().top() - window.top(),
                          window.right() - geometry().right(), window.bottom() - geometry().bottom());
-    const QRect box =
-        AboutForm->isVisible() ? AboutForm->frameGeometry() : AboutForm->geometry().marginsAdded(frame);
+    const QRect box = AboutForm->geometry().marginsAdded(frame);
     const int top = window.top() + (window.height() - box.height()) / 2;
     const int left = window.left() + (window.width() - box.width()) / 2;
     AboutForm->move(left, top);

@@ -168,9 +168,10 @@ void TComboButton::Detach()
     FDropDown = nullptr;
     FButtonUp = nullptr;
     WatchHost(false);
-    FDroppedDown = false;
-    if (FComboForm)
+    // Only a drop-down this control opened: a form shared with another control may be open for that one.
+    if (FDroppedDown && FComboForm)
         FComboForm->hide();
+    FDroppedDown = false;
 }
 
 void TComboButton::WatchHost(bool watch)

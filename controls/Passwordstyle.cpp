@@ -1,8 +1,14 @@
 #include "controls/Passwordstyle.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QStyleFactory>
 
-TPasswordStyle::TPasswordStyle(QChar character) : FCharacter(character) {}
+// On a copy of the application's style, so the edit looks as every other one does.
+TPasswordStyle::TPasswordStyle(QChar character)
+    : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), FCharacter(character)
+{
+}
 
 void TPasswordStyle::Apply(QLineEdit *edit, const QString &passwordChar)
 {

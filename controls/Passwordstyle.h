@@ -8,6 +8,8 @@ class QLineEdit;
 // styles show theirs.
 class TPasswordStyle : public QProxyStyle
 {
+    Q_OBJECT
+
 public:
     // Hides the edit's text behind the first character of passwordChar, or shows it again when that is
     // empty. The style belongs to the edit.

@@ -391,8 +391,17 @@ void TestBlankMainUi::accessKeysDistinct()
     for (const QWidget *menu : menus) {
         QHash<QChar, QString> taken;
         for (const QAction *action : menu->actions()) {
+            // "&&" is an ampersand of the text, "&X" the access key.
             const QString text = action->text();
-            const qsizetype amp = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            qsizetype amp = -1;
+            for (qsizetype i = 0; i + 1 < text.size() && amp < 0; ++i) {
+                if (text.at(i) != QLatin1Char('&'))
+                    continue;
+                if (text.at(i + 1) == QLatin1Char('&'))
+                    ++i;
+                else
+                    amp = i;
+            }
             if (amp < 0)
                 continue;
             const QChar key = text.at(amp + 1).toLower();
