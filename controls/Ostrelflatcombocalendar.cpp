@@ -31,7 +31,7 @@ TOstrelFlatComboCalendar::TOstrelFlatComboCalendar(QWidget *parent) : TOstrelFla
     FForm = new TComboForm(this);
     connect(FForm, &TComboForm::OnKeyDown, this, &TOstrelFlatComboCalendar::MyFormKeyDown);
     SetComboForm(FForm);
-    FCalendar = new QCalendarWidget(FForm);
+    FCalendar = new TMonthCalendar(FForm);
     FCalendar->move(0, 0);
     FCalendar->setMinimumDate(FMinDate.date());
     FCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -117,14 +117,7 @@ void TOstrelFlatComboCalendar::SetShowTodayCircle(bool show)
 
 void TOstrelFlatComboCalendar::MarkToday()
 {
-    FCalendar->setDateTextFormat(QDate(), QTextCharFormat());
-    if (!FShowTodayCircle)
-        return;
-    QTextCharFormat today;
-    today.setFontWeight(QFont::Bold);
-    today.setFontUnderline(true);
-    today.setForeground(QColor(Qt::red));
-    FCalendar->setDateTextFormat(QDate::currentDate(), today);
+    FCalendar->SetTodayCircle(FShowTodayCircle);
 }
 
 bool TOstrelFlatComboCalendar::GetWeekNumbers() const

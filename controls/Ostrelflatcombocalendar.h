@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Monthcalendar.h"
 #include "controls/Ostrelflatcomboform.h"
 
 #include <QDateTime>
@@ -81,7 +82,7 @@ private:
     // The date when the drop-down opened, which Escape goes back to.
     QDateTime FDateAtOpen;
     TComboForm *FForm = nullptr;
-    QCalendarWidget *FCalendar = nullptr;
+    TMonthCalendar *FCalendar = nullptr;
     QLabel *FToday = nullptr;
     bool FShowTodayCircle = true;
     int FFastForward = 7;

@@ -69,6 +69,7 @@ private slots:
     void ClickingADayTakesItAndCloses();
     void TurningTheMonthKeepsItOpen();
     void TodayLineTakesToday();
+    void TodayCircleRingsToday();
     void KeysInTheOpenCalendar_data();
     void KeysInTheOpenCalendar();
 };
@@ -284,6 +285,37 @@ void TestOstrelFlatComboCalendar::KeysInTheOpenCalendar()
     QTest::keyClick(form, Qt::Key(closingKey));
     QVERIFY(!form->isVisible());
     QCOMPARE(window.Calendar->GetText(), text);
+}
+
+// ShowTodayCircle rings today's cell and nothing else: switching it changes the calendar's picture only
+// within one cell.
+void TestOstrelFlatComboCalendar::TodayCircleRingsToday()
+{
+    TOstrelFlatComboCalendar control;
+    QCalendarWidget *calendar = control.Calendar();
+    calendar->resize(280, 200);
+    calendar->setSelectedDate(QDate::currentDate().addDays(QDate::currentDate().day() > 15 ? -10 : 10));
+    control.SetShowTodayCircle(true);
+    const QImage ringed = calendar->grab().toImage();
+    control.SetShowTodayCircle(false);
+    QVERIFY(!control.GetShowTodayCircle());
+    const QImage plain = calendar->grab().toImage();
+    QCOMPARE(ringed.size(), plain.size());
+    QRect changed;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (ringed.pixel(x, y) != plain.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!changed.isEmpty());
+    // A day's cell: a seventh of the width, at most an eighth of the height (title, day names, six weeks).
+    // A ring: nearly as wide as the cell, not a mark on the day's number.
+    QVERIFY2(changed.width() <= calendar->width() / 7 && changed.height() <= calendar->height() / 8 + 1 &&
+                 changed.width() >= calendar->width() / 7 - 10,
+             qPrintable(QStringLiteral("%1 x %2").arg(changed.width()).arg(changed.height())));
+    const QColor ring = ringed.pixelColor(changed.center().x(), changed.top());
+    QVERIFY2(ring.red() > 150 && ring.green() < 120 && ring.blue() < 120, qPrintable(ring.name()));
 }
 
 QTEST_MAIN(TestOstrelFlatComboCalendar)
