@@ -2,6 +2,7 @@
 // into one file and read back (listed, and every order read), the time per order.
 #include "document/Tclientbankexchange.h"
 #include "document/Tordercheck.h"
+#include "platform/Tcodepage.h"
 #include "platform/Tregionalsettings.h"
 #include "tests/support/Sampleorder.h"
 
@@ -69,6 +70,34 @@ void Import10000(benchmark::State &state)
         double(Orders) * state.iterations() / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Import10000)->Unit(benchmark::kMillisecond);
+
+// The list of a 50 MB file (the orders written once, the file read for the chooser), as the tests' large
+// file: the figure their hang guard stands on.
+void List50MB(benchmark::State &state)
+{
+    const QByteArray one = TClientBankExchange::Write({Sample(123)}, QDateTime::currentDateTime());
+    const qsizetype body = one.indexOf(TCodePage::Encode(QStringLiteral("СекцияДокумент")));
+    const qsizetype end = one.indexOf(TCodePage::Encode(QStringLiteral("КонецФайла")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.txt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(one.left(body));
+    const QByteArray document = one.mid(body, end - body);
+    while (file.size() < 50 * 1024 * 1024)
+        file.write(document);
+    file.write(one.mid(end));
+    file.close();
+    qsizetype orders = 0;
+    for (auto _ : state) {
+        TClientBankExchange exchange(path);
+        if (!exchange.Scan())
+            state.SkipWithError("not read");
+        orders = exchange.Orders().size();
+    }
+    state.counters["orders"] = double(orders);
+}
+BENCHMARK(List50MB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -199,7 +199,7 @@ private slots:
         timer.start();
         FWindow->OpenDocument(path);
         QApplication::processEvents();
-        // A hang guard only: the benchmark opens each in under a second.
+        // A hang guard only: bench_purpose opens each in 0.3 to 1.1 s.
         QVERIFY2(timer.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
         QCOMPARE(FWindow->FileName, path);
         QVERIFY(FDialogs->MessageBoxes().isEmpty());

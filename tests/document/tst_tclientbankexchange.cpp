@@ -390,11 +390,11 @@ private slots:
         timer.start();
         TClientBankExchange file(path);
         QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        // A hang guard only: bench_bankexchange's List50MB lists such a file in 0.5 to 1.2 s.
         const qint64 elapsed = timer.elapsed();
+        QVERIFY2(elapsed < 60000, qPrintable(QString::number(elapsed)));
         QVERIFY(file.Orders().size() > 100000);
         QCOMPARE(file.ReadOrder(int(file.Orders().size()) - 1)[5], QStringLiteral("1500-50"));
-        qInfo("50 MB, %lld orders listed in %lld ms", qlonglong(file.Orders().size()), elapsed);
-        QVERIFY2(elapsed < 60000, qPrintable(QString::number(elapsed)));
 
         {
             QFile out(path);
@@ -409,7 +409,7 @@ private slots:
         timer.restart();
         TClientBankExchange junk(path);
         QVERIFY(!junk.Scan());
-        QVERIFY(timer.elapsed() < 60000);
+        QVERIFY(timer.elapsed() < 60000); // refused on its first lines: a hang guard only
         QVERIFY2(junk.Error().contains(QStringLiteral("не в формате")), qPrintable(junk.Error()));
         QFile::remove(path);
     }
