@@ -9,6 +9,7 @@
 #include "platform/Tproductinfo.h"
 #include "platform/Tregionalsettings.h"
 #include "platform/Tscripteddialogs.h"
+#include "tests/support/Windowtestmain.h"
 #include "ui_Aboutformunit.h"
 #include "ui_Blank_main.h"
 
@@ -266,17 +267,6 @@ void TestAboutForm::OpensCentredOverTheWindow()
     QVERIFY(window.isEnabled());
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    TApplication application(argc, argv);
-    TApplication::SetTitle(QStringLiteral("Vexilo"));
-    TestAboutForm test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+VEXILO_WINDOW_TEST_MAIN(TestAboutForm)
 
 #include "tst_aboutformunit.moc"

@@ -12,6 +12,7 @@
 #include "platform/Tregistry.h"
 #include "platform/Tscripteddialogs.h"
 #include "tests/support/Testfiles.h"
+#include "tests/support/Windowtestmain.h"
 #include "ui_Blank_main.h"
 
 #include <QClipboard>
@@ -1413,18 +1414,6 @@ void TestBlankMain::displayHint()
     QCOMPARE(status->currentMessage(), defaultText);
 }
 
-int main(int argc, char *argv[])
-{
-    // The store lives in a folder of this run, set before anything asks for the configuration folder.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    TApplication application(argc, argv);
-    TApplication::SetTitle(QStringLiteral("Vexilo"));
-    TestBlankMain test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+VEXILO_WINDOW_TEST_MAIN(TestBlankMain)
 
 #include "tst_blank_main.moc"
