@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Tdialogs.h"
+#include "platform/Tfontmap.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -16,6 +17,10 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
+    // Set only when it differs, so that a desktop's own choice of face still reaches the program.
+    const QFont chosen = TFontMap::InterfaceFont(font());
+    if (chosen != font())
+        setFont(chosen);
 }
 
 namespace {

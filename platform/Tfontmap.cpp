@@ -1,8 +1,10 @@
 #include "platform/Tfontmap.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -24,6 +26,12 @@ const std::array<TStandIn, 3> StandIns{{
 bool IsInstalled(const QStringList &installed, const QString &family)
 {
     return installed.contains(family, Qt::CaseInsensitive);
+}
+
+bool IsProportionalCyrillic(const QString &family)
+{
+    return !QFontDatabase::isFixedPitch(family) &&
+           QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic);
 }
 
 } // namespace
@@ -51,6 +59,23 @@ QFont TFontMap::Map(const QFont &designFont)
     if (family == designFont.family())
         return designFont;
     QFont font(designFont);
+    font.setFamilies({family});
+    return font;
+}
+
+QFont TFontMap::InterfaceFont(const QFont &generic)
+{
+    if (!QFontInfo(generic).fixedPitch())
+        return generic;
+    QString family = MapFamily(QStringLiteral("MS Sans Serif"));
+    if (!IsInstalled(QFontDatabase::families(), family) || !IsProportionalCyrillic(family)) {
+        const QStringList cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic);
+        const auto found = std::find_if(cyrillic.begin(), cyrillic.end(), IsProportionalCyrillic);
+        if (found == cyrillic.end())
+            return generic;
+        family = *found;
+    }
+    QFont font(generic);
     font.setFamilies({family});
     return font;
 }
