@@ -2,16 +2,21 @@
 
 #include "input/Autosum.h"
 #include "input/Bankchecks.h"
+#include "input/Datetext.h"
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tdoscodepage.h"
 #include "platform/Tproductinfo.h"
+#include "platform/Tquote.h"
 #include "platform/Tregionalsettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -23,19 +28,32 @@ const QString SectionAccount = QStringLiteral("СекцияРасчСчет");
 const QString EndAccount = QStringLiteral("КонецРасчСчет");
 const QString EndFile = QStringLiteral("КонецФайла");
 const QString EncodingKey = QStringLiteral("Кодировка");
+const QString DocumentKey = QStringLiteral("Документ");
 const QString WordsKey = QStringLiteral("СуммаПрописью");
 const QString ReservedKey = QStringLiteral("РезервноеПоле");
 const QString PurposeKey = QStringLiteral("НазначениеПлатежа");
-// The keys the list of a file's orders shows.
-const QStringList ListedKeys = {QStringLiteral("Номер"), QStringLiteral("Дата"), QStringLiteral("Сумма"),
-                                QStringLiteral("Получатель1"), QStringLiteral("Получатель")};
+// The keys the list of a file's orders shows, in the order of TListed.
+const QString ListedKeys[] = {QStringLiteral("Номер"),      QStringLiteral("Дата"),
+                              QStringLiteral("Сумма"),      QStringLiteral("Получатель1"),
+                              QStringLiteral("Получатель"), QStringLiteral("ПолучательИНН")};
+enum TListed
+{
+    ListedNumber,
+    ListedDate,
+    ListedAmount,
+    ListedPayee1,
+    ListedPayee,
+    ListedPayeeInn,
+    ListedCount
+};
 
 // The format's purpose lines: six of them.
 constexpr int PurposeLines = 6;
-// No line of the format comes near this; a longer one is not the format.
-constexpr qint64 MaxLine = 65536;
 // How far the encoding is looked for: the header is a handful of lines.
 constexpr int HeaderLines = 1000;
+// The list reads the file in large blocks; an order is read again from its offset in small ones.
+constexpr qsizetype ScanBlock = qsizetype(1) << 20;
+constexpr qsizetype OrderBlock = 16384;
 
 // The single-line fields and their keys, in the order they are written.
 struct TKey
@@ -84,6 +102,15 @@ QString EmptyBoxDate()
     return QStringLiteral("  ") + separator + QStringLiteral("  ") + separator + QStringLiteral("    ");
 }
 
+// "Платёжное поручение", "ПЛАТЕЖНОЕ  ПОРУЧЕНИЕ": the kind as people write it.
+bool IsPaymentOrder(const QString &kind)
+{
+    QString text = kind.simplified();
+    text.replace(QChar(0x0451), QChar(0x0435));
+    text.replace(QChar(0x0401), QChar(0x0415));
+    return text.compare(PaymentOrder, Qt::CaseInsensitive) == 0;
+}
+
 enum class TEncoding
 {
     Windows,
@@ -99,53 +126,177 @@ bool Writable(const QString &exchangeDate)
                                       QDate::fromString(exchangeDate, QStringLiteral("d.M.yyyy")).isValid());
 }
 
-QString Decode(const QByteArray &bytes, TEncoding encoding)
+QString Decode(QByteArrayView bytes, TEncoding encoding)
 {
     switch (encoding) {
     case TEncoding::Dos:
-        return TDosCodePage::Decode(bytes);
+        return TDosCodePage::Decode(bytes.data(), bytes.size());
     case TEncoding::Utf8:
         return QString::fromUtf8(bytes);
     case TEncoding::Windows:
         break;
     }
-    return TCodePage::Decode(bytes);
+    return TCodePage::Decode(bytes.data(), bytes.size());
 }
 
-// One line of the file without its end (CR LF or LF), or false at its end. A line longer than the
-// format's lines and a NUL byte (a binary file) end the reading with a reason.
+QByteArray Encode(const QString &text, TEncoding encoding)
+{
+    switch (encoding) {
+    case TEncoding::Dos:
+        return TDosCodePage::Encode(text);
+    case TEncoding::Utf8:
+        return text.toUtf8();
+    case TEncoding::Windows:
+        break;
+    }
+    return TCodePage::Encode(text);
+}
+
+QByteArrayView Trimmed(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && (bytes.front() == ' ' || bytes.front() == '\t'))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\t'))
+        bytes.chop(1);
+    return bytes;
+}
+
+// A key is a word: a line of junk that happens to hold "=" is not a key and its value.
+bool IsKey(QByteArrayView key)
+{
+    if (key.isEmpty())
+        return false;
+    for (const char c : key) {
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+// Why a path is not read as an exchange file, before it is opened: opening a FIFO waits for a writer
+// forever. "" for a regular file, or for none at all (the open then says why).
+QString NotRegular(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return QString();
+    if (info.isDir())
+        return QStringLiteral("Это папка, а не файл.");
+    return QStringLiteral("Это не обычный файл (канал, устройство или сокет): он не читается.");
+}
+
+// The lines of a file without their ends (LF, CR LF, or both mixed), read in blocks of a given size: a line
+// that fits in a block is not copied, a longer one is gathered whole. A NUL byte (a binary file) ends the
+// reading with a reason; progress, when given, hears of every block.
 class TLineReader
 {
 public:
-    explicit TLineReader(QFile &file) : FFile(file) {}
-
-    bool Next(QByteArray &line)
+    TLineReader(QFile &file, qsizetype blockSize, const TClientBankExchange::TProgress &progress = {})
+        : FFile(file), FBlock(blockSize, Qt::Uninitialized), FProgress(progress), FTotal(file.size())
     {
-        if (FFile.atEnd())
-            return false;
-        Offset = FFile.pos();
-        line = FFile.readLine(MaxLine);
-        ++Number;
-        if (line.size() >= MaxLine - 1 && !line.endsWith('\n')) {
-            Error = QStringLiteral("строка %1 длиннее %2 байт").arg(Number).arg(MaxLine);
-            return false;
+    }
+
+    // Goes to a line's start: the lines are counted from 1 again.
+    bool Restart(qint64 offset)
+    {
+        FBlockOffset = offset;
+        FSize = FAt = 0;
+        Number = 0;
+        Error.clear();
+        return FFile.seek(offset);
+    }
+
+    qint64 Position() const { return FBlockOffset + FAt; }
+
+    // The view holds until the next call.
+    bool Next(QByteArrayView &line)
+    {
+        Offset = Position();
+        bool gathered = false;
+        FLong.clear();
+        for (;;) {
+            if (FAt == FSize && !Fill()) {
+                if (!Error.isEmpty() || Cancelled || !gathered)
+                    return false;
+                line = FLong;
+                break;
+            }
+            const char *start = FBlock.constData() + FAt;
+            const qsizetype left = FSize - FAt;
+            const auto *end = static_cast<const char *>(std::memchr(start, '\n', size_t(left)));
+            if (!end) {
+                FLong.append(start, left);
+                gathered = true;
+                FAt = FSize;
+                continue;
+            }
+            const qsizetype length = end - start;
+            if (gathered) {
+                FLong.append(start, length);
+                line = FLong;
+            } else {
+                line = QByteArrayView(start, length);
+            }
+            FAt += length + 1;
+            break;
         }
-        if (line.contains('\0')) {
+        ++Number;
+        while (!line.isEmpty() && line.back() == '\r')
+            line.chop(1);
+        if (std::memchr(line.data(), '\0', size_t(line.size()))) {
             Error = QStringLiteral("в строке %1 двоичные данные").arg(Number);
             return false;
         }
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
         return true;
     }
 
     qint64 Offset = 0;
     qint64 Number = 0;
     QString Error;
+    bool Cancelled = false;
 
 private:
+    bool Fill()
+    {
+        FBlockOffset += FSize;
+        FAt = FSize = 0;
+        const qint64 count = FFile.read(FBlock.data(), FBlock.size());
+        if (count < 0) {
+            Error = QStringLiteral("файл не читается: %1").arg(FFile.errorString());
+            return false;
+        }
+        FSize = qsizetype(count);
+        if (FProgress && !FProgress(FBlockOffset + FSize, FTotal)) {
+            Cancelled = true;
+            return false;
+        }
+        return FSize > 0;
+    }
+
     QFile &FFile;
+    QByteArray FBlock;
+    QByteArray FLong;
+    qsizetype FAt = 0;
+    qsizetype FSize = 0;
+    qint64 FBlockOffset = 0;
+    TClientBankExchange::TProgress FProgress;
+    qint64 FTotal;
 };
+
+// The name without a prefix "ИНН 7707083893 " or "7707083893, " that repeats the INN of its side.
+QString WithoutInn(const QString &name, const QString &inn)
+{
+    static const QRegularExpression prefix(QStringLiteral("^\\s*(?:ИНН\\s*)?(\\d+)(?:\\s*,\\s*|\\s+)"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    const QString key = inn.trimmed();
+    if (key.isEmpty())
+        return name;
+    const QRegularExpressionMatch match = prefix.match(name);
+    if (!match.hasMatch() || match.captured(1) != key)
+        return name;
+    return name.mid(match.capturedEnd());
+}
 
 } // namespace
 
@@ -159,28 +310,54 @@ QString TClientBankExchange::ExchangeAmount(const QString &amount)
 
 QString TClientBankExchange::ExchangeDate(const QString &boxDate)
 {
+    if (IsEmptyDate(boxDate))
+        return QString();
     if (boxDate.size() != 10)
         return boxDate.trimmed();
     const QString day = boxDate.mid(0, 2).trimmed();
     const QString month = boxDate.mid(3, 2).trimmed();
     const QString year = boxDate.mid(6, 4).trimmed();
-    if (day.isEmpty() && month.isEmpty() && year.isEmpty())
-        return QString();
-    return QStringLiteral("%1.%2.%3")
-        .arg(day, 2, QLatin1Char('0'))
-        .arg(month, 2, QLatin1Char('0'))
-        .arg(year);
+    // Joined, not put through arg(): a "%2" typed into the box stays what it is.
+    return day.rightJustified(2, QLatin1Char('0')) + QLatin1Char('.') +
+           month.rightJustified(2, QLatin1Char('0')) + QLatin1Char('.') + year;
 }
 
-QString TClientBankExchange::BoxDate(const QString &exchangeDate)
+QString TClientBankExchange::BoxDate(const QString &exchangeDate, bool *ok)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(exchangeDate);
-    if (!match.hasMatch())
+    // Day first with one separator throughout, or the year first with dashes; a time after it is ignored.
+    static const QRegularExpression dayFirst(QStringLiteral(
+        "^\\s*(\\d{1,2})([./-])(\\d{1,2})\\2(\\d{4}|\\d{2})(?:[ T]+\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
+    static const QRegularExpression yearFirst(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]+\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
+    if (ok)
+        *ok = true;
+    // Blanks and separators only; a word is no empty date but a date that does not read.
+    if (IsEmptyDate(exchangeDate) &&
+        std::none_of(exchangeDate.cbegin(), exchangeDate.cend(), [](QChar c) { return c.isLetter(); }))
         return EmptyBoxDate();
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (const QRegularExpressionMatch match = dayFirst.match(exchangeDate); match.hasMatch()) {
+        day = match.captured(1).toInt();
+        month = match.captured(3).toInt();
+        year = match.captured(4).toInt();
+        if (match.capturedLength(4) == 2)
+            year += 2000;
+    } else if (const QRegularExpressionMatch iso = yearFirst.match(exchangeDate); iso.hasMatch()) {
+        year = iso.captured(1).toInt();
+        month = iso.captured(2).toInt();
+        day = iso.captured(3).toInt();
+    }
+    if (!QDate(year, month, day).isValid()) {
+        if (ok)
+            *ok = false;
+        return EmptyBoxDate();
+    }
     const QChar separator = TRegionalSettings::Instance().DateSeparator();
-    return match.captured(1).rightJustified(2, QLatin1Char('0')) + separator +
-           match.captured(2).rightJustified(2, QLatin1Char('0')) + separator + match.captured(3);
+    const auto two = [](int part) { return QString::number(part).rightJustified(2, QLatin1Char('0')); };
+    return two(day) + separator + two(month) + separator +
+           QString::number(year).rightJustified(4, QLatin1Char('0'));
 }
 
 QByteArray TClientBankExchange::Write(const QList<TOrder> &orders, const QDateTime &created)
@@ -218,21 +395,20 @@ QByteArray TClientBankExchange::Write(const QList<TOrder> &orders, const QDateTi
     add(QStringLiteral("ДатаКонца"), last.toString(QStringLiteral("dd.MM.yyyy")));
     for (const QString &account : accounts)
         add(QStringLiteral("РасчСчет"), account);
-    add(QStringLiteral("Документ"), PaymentOrder);
+    add(DocumentKey, PaymentOrder);
 
     for (const TOrder &order : orders) {
         const QString amount = ExchangeAmount(order[TBlankFields::AmountField]);
         if (amount.isEmpty())
-            throw Exception(QStringLiteral("Сумма «%1» платежного поручения № %2 не читается как сумма.")
-                                .arg(order[TBlankFields::AmountField], order[0]));
-        // A date with a part left blank, or no date at all, has no form in the file ("05.00.0000").
+            throw Exception(QStringLiteral("Сумма %1 платежного поручения № %2 не читается как сумма.")
+                                .arg(Quoted(order[TBlankFields::AmountField]), order[0]));
+        // A date with a part left blank has no form in the file ("05.00.0000").
         if (!Writable(ExchangeDate(order[TBlankFields::DateField])))
-            throw Exception(QStringLiteral("Дата «%1» платежного поручения № %2 не читается как дата.")
-                                .arg(order[TBlankFields::DateField], order[0]));
+            throw Exception(QStringLiteral("Дата %1 платежного поручения № %2 не читается как дата.")
+                                .arg(Quoted(order[TBlankFields::DateField]), order[0]));
         if (!Writable(ExchangeDate(order[TBlankFields::TermField])))
-            throw Exception(
-                QStringLiteral("Срок платежа «%1» платежного поручения № %2 не читается как дата.")
-                    .arg(order[TBlankFields::TermField], order[0]));
+            throw Exception(QStringLiteral("Срок платежа %1 платежного поручения № %2 не читается как дата.")
+                                .arg(Quoted(order[TBlankFields::TermField]), order[0]));
         add(SectionDocument, PaymentOrder);
         add(QStringLiteral("Номер"), order[0]);
         add(QStringLiteral("Дата"), ExchangeDate(order[TBlankFields::DateField]));
@@ -266,13 +442,18 @@ QByteArray TClientBankExchange::Write(const QList<TOrder> &orders, const QDateTi
 
 TClientBankExchange::TClientBankExchange(const QString &path) : FPath(path) {}
 
-bool TClientBankExchange::Scan()
+bool TClientBankExchange::Scan(const TProgress &progress)
 {
     FOrders.clear();
     FSkipped = 0;
     FError.clear();
+    FCancelled = false;
+    if (const QString why = NotRegular(FPath); !why.isEmpty()) {
+        FError = why;
+        return false;
+    }
     QFile file(FPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         FError = QStringLiteral("Файл не открывается: %1.").arg(file.errorString());
         return false;
     }
@@ -281,17 +462,25 @@ bool TClientBankExchange::Scan()
         return false;
     }
     const QString notFormat = QStringLiteral("Файл не в формате обмена с 1С (1CClientBankExchange): %1.");
+    const auto stopped = [this, &notFormat](const TLineReader &reader) {
+        FOrders.clear();
+        FCancelled = reader.Cancelled;
+        FError = reader.Cancelled ? QStringLiteral("Чтение файла прервано.") : notFormat.arg(reader.Error);
+        return false;
+    };
 
-    TLineReader reader(file);
-    QByteArray line;
+    TLineReader reader(file, ScanBlock, progress);
+    QByteArrayView line;
     if (!reader.Next(line)) {
-        FError = notFormat.arg(reader.Error.isEmpty() ? QStringLiteral("нет первой строки") : reader.Error);
+        if (reader.Cancelled || !reader.Error.isEmpty())
+            return stopped(reader);
+        FError = notFormat.arg(QStringLiteral("нет первой строки"));
         return false;
     }
     TEncoding encoding = TEncoding::Windows;
     bool decided = false;
     if (line.startsWith("\xEF\xBB\xBF")) {
-        line.remove(0, 3);
+        line = line.sliced(3);
         encoding = TEncoding::Utf8;
         decided = true;
     }
@@ -299,7 +488,7 @@ bool TClientBankExchange::Scan()
         FError = notFormat.arg(QStringLiteral("первая строка не «1CClientBankExchange»"));
         return false;
     }
-    const qint64 body = file.pos();
+    const qint64 body = reader.Position();
 
     // The encoding: what the bytes of the key "Кодировка" are written in says UTF-8; its value, Windows
     // or DOS, says the rest. Without the key, the first key that reads in one of them decides.
@@ -324,92 +513,134 @@ bool TClientBankExchange::Scan()
             }
         }
     }
+    if (reader.Cancelled)
+        return stopped(reader);
     FEncoding = encoding == TEncoding::Utf8  ? QStringLiteral("UTF-8")
                 : encoding == TEncoding::Dos ? QStringLiteral("DOS")
                                              : QStringLiteral("Windows");
 
-    file.seek(body);
+    // The words the list looks for, as the file's bytes: a line is decoded only when it is one of them.
+    const QByteArray sectionDocument = Encode(SectionDocument, encoding);
+    const QByteArray endDocument = Encode(EndDocument, encoding);
+    const QByteArray sectionAccount = Encode(SectionAccount, encoding);
+    const QByteArray endAccount = Encode(EndAccount, encoding);
+    const QByteArray endFile = Encode(EndFile, encoding);
+    const QByteArray documentKey = Encode(DocumentKey, encoding);
+    QByteArray listedKeys[ListedCount];
+    for (int i = 0; i < ListedCount; ++i)
+        listedKeys[i] = Encode(ListedKeys[i], encoding);
+
+    if (!reader.Restart(body)) {
+        FError = QStringLiteral("Файл не читается: %1.").arg(file.errorString());
+        return false;
+    }
     reader.Number = 1;
-    reader.Error.clear();
     bool inDocument = false;
     bool inAccount = false;
     bool ended = false;
+    bool paymentOrder = false;
     TEntry entry;
-    QHash<QString, QString> listed;
-    QString kind;
+    QString listed[ListedCount];
+    bool seen[ListedCount] = {};
+    // The kinds the header names: a bare "СекцияДокумент" is of the one kind named there.
+    QStringList headerKinds;
     qint64 documentLine = 0;
+    const auto startDocument = [&](const QString &kind) {
+        documentLine = reader.Number;
+        inDocument = true;
+        paymentOrder = IsPaymentOrder(kind);
+        entry = TEntry();
+        for (int i = 0; i < ListedCount; ++i) {
+            listed[i].clear();
+            seen[i] = false;
+        }
+        entry.Offset = reader.Offset;
+        entry.Line = reader.Number;
+    };
+    const auto notAKey = [&] {
+        FError = notFormat.arg(QStringLiteral("строка %1 %2 не на своем месте или не вида «Ключ=Значение»")
+                                   .arg(reader.Number)
+                                   .arg(Quoted(Decode(line, encoding), 40)));
+        FOrders.clear();
+        return false;
+    };
+    const auto unfinished = [&] {
+        FError = QStringLiteral("Файл поврежден: раздел, начатый в строке %1, не закончен до строки %2.")
+                     .arg(documentLine)
+                     .arg(reader.Number);
+        FOrders.clear();
+        return false;
+    };
     while (reader.Next(line)) {
         if (line.isEmpty())
             continue;
-        const QString text = Decode(line, encoding);
-        const qsizetype at = text.indexOf(QLatin1Char('='));
-        const QString key = (at < 0 ? text : text.left(at)).trimmed();
-        const QString value = at < 0 ? QString() : text.mid(at + 1);
-        if (at < 0 && key == SectionAccount && !inDocument && !inAccount) {
-            documentLine = reader.Number;
-            inAccount = true;
-            continue;
-        }
+        const qsizetype at = line.indexOf('=');
+        const QByteArrayView key = Trimmed(at < 0 ? line : line.first(at));
         if (at < 0) {
-            if (key == EndDocument && inDocument) {
+            if (key == sectionAccount || key == sectionDocument) {
+                if (inDocument || inAccount)
+                    return unfinished();
+                if (key == sectionAccount) {
+                    documentLine = reader.Number;
+                    inAccount = true;
+                } else {
+                    startDocument(headerKinds.size() == 1 ? headerKinds.first() : QString());
+                }
+            } else if (key == endDocument && inDocument) {
                 inDocument = false;
-                if (kind == PaymentOrder) {
-                    entry.Number = listed.value(QStringLiteral("Номер"));
-                    entry.Date = listed.value(QStringLiteral("Дата"));
-                    entry.Amount = listed.value(QStringLiteral("Сумма"));
-                    entry.Payee = listed.value(QStringLiteral("Получатель1"));
-                    if (entry.Payee.isEmpty())
-                        entry.Payee = listed.value(QStringLiteral("Получатель"));
+                if (paymentOrder) {
+                    entry.Number = OneLine(listed[ListedNumber]);
+                    entry.Date = OneLine(listed[ListedDate]);
+                    entry.Amount = OneLine(listed[ListedAmount]);
+                    entry.Payee = OneLine(listed[ListedPayee1].isEmpty()
+                                              ? WithoutInn(listed[ListedPayee], listed[ListedPayeeInn])
+                                              : listed[ListedPayee1]);
                     FOrders.append(entry);
                 } else
                     ++FSkipped;
-            } else if (key == EndAccount && inAccount) {
+            } else if (key == endAccount && inAccount) {
                 inAccount = false;
-            } else if (key == EndFile && !inDocument && !inAccount) {
+            } else if (key == endFile && !inDocument && !inAccount) {
                 ended = true;
                 break;
             } else {
-                FError = notFormat.arg(QStringLiteral("строка %1 «%2» не на своем месте или не вида "
-                                                      "«Ключ=Значение»")
-                                           .arg(reader.Number)
-                                           .arg(text.left(40)));
-                return false;
+                return notAKey();
             }
             continue;
         }
-        if (key == SectionDocument || key == SectionAccount) {
-            if (inDocument || inAccount) {
-                FError =
-                    QStringLiteral("Файл поврежден: раздел, начатый в строке %1, не закончен до строки %2.")
-                        .arg(documentLine)
-                        .arg(reader.Number);
-                return false;
-            }
-            documentLine = reader.Number;
-            if (key == SectionAccount) {
+        if (!IsKey(key))
+            return notAKey();
+        if (key == sectionDocument || key == sectionAccount) {
+            if (inDocument || inAccount)
+                return unfinished();
+            if (key == sectionAccount) {
+                documentLine = reader.Number;
                 inAccount = true;
                 continue;
             }
-            inDocument = true;
-            kind = value.trimmed();
-            entry = TEntry();
-            listed.clear();
-            entry.Offset = reader.Offset;
-            entry.Line = reader.Number;
+            startDocument(Decode(line.sliced(at + 1), encoding).trimmed());
             continue;
         }
-        if (!inDocument || kind != PaymentOrder)
+        if (!inDocument && !inAccount && key == documentKey) {
+            const QString kind = Decode(line.sliced(at + 1), encoding).trimmed();
+            if (!headerKinds.contains(kind))
+                headerKinds.append(kind);
+            continue;
+        }
+        if (!inDocument || !paymentOrder)
             continue;
         // The list shows what ReadOrder fills: a key's first value, the payee of "Получатель1" or else of
         // "Получатель".
-        if (!listed.contains(key) && ListedKeys.contains(key))
-            listed.insert(key, value);
+        for (int i = 0; i < ListedCount; ++i) {
+            if (!seen[i] && key == listedKeys[i]) {
+                seen[i] = true;
+                listed[i] = Decode(line.sliced(at + 1), encoding);
+                break;
+            }
+        }
     }
-    if (!reader.Error.isEmpty()) {
-        FError = notFormat.arg(reader.Error);
-        FOrders.clear();
-        return false;
-    }
+    if (reader.Cancelled || !reader.Error.isEmpty())
+        return stopped(reader);
     if (!ended) {
         FError =
             inDocument || inAccount
@@ -423,18 +654,22 @@ bool TClientBankExchange::Scan()
     return true;
 }
 
-TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index) const
+TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index, QStringList *notes) const
 {
     if (index < 0 || index >= FOrders.size())
         throw Exception(QStringLiteral("В файле нет платежного поручения %1.").arg(index + 1));
+    if (const QString why = NotRegular(FPath); !why.isEmpty())
+        throw Exception(why);
     QFile file(FPath);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(FOrders.at(index).Offset))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Exception(QStringLiteral("Файл не открывается: %1.").arg(file.errorString()));
     const TEncoding encoding = FEncoding == QLatin1String("UTF-8") ? TEncoding::Utf8
                                : FEncoding == QLatin1String("DOS") ? TEncoding::Dos
                                                                    : TEncoding::Windows;
-    TLineReader reader(file);
-    QByteArray line;
+    TLineReader reader(file, OrderBlock);
+    if (!reader.Restart(FOrders.at(index).Offset))
+        throw Exception(QStringLiteral("Файл не открывается: %1.").arg(file.errorString()));
+    QByteArrayView line;
     QHash<QString, QString> values;
     bool first = true;
     bool ended = false;
@@ -472,18 +707,29 @@ TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index) const
     };
 
     TOrder order;
-    order[0] = value(QStringLiteral("Номер"));
-    order[1] = BoxDate(value(QStringLiteral("Дата")));
+    order[0] = OneLine(value(QStringLiteral("Номер")));
+    const auto date = [&](int field, const QString &key, const QString &name) {
+        bool ok = true;
+        order[field] = BoxDate(value(key), &ok);
+        if (!ok && notes)
+            notes->append(
+                QStringLiteral("%1 %2 платежного поручения № %3 не читается как дата: поле оставлено "
+                               "пустым.")
+                    .arg(name, Quoted(value(key)), order[0]));
+    };
+    date(TBlankFields::DateField, QStringLiteral("Дата"), QStringLiteral("Дата"));
     order[2] = value(QStringLiteral("ВидПлатежа"));
     order[4] = value(QStringLiteral("ПлательщикИНН"));
     static const QRegularExpression amountPattern(QStringLiteral("^\\s*(\\d{1,15})(?:\\.(\\d{1,2}))?\\s*$"));
     const QRegularExpressionMatch amount = amountPattern.match(value(QStringLiteral("Сумма")));
     if (!amount.hasMatch())
-        throw Exception(QStringLiteral("Сумма «%1» платежного поручения № %2 не читается как сумма.")
-                            .arg(value(QStringLiteral("Сумма")), order[0]));
+        throw Exception(QStringLiteral("Сумма %1 платежного поручения № %2 не читается как сумма.")
+                            .arg(Quoted(value(QStringLiteral("Сумма"))), order[0]));
     order[5] = amount.captured(1) + QLatin1Char('-') + amount.captured(2).leftJustified(2, QLatin1Char('0'));
     order[6] = either(QStringLiteral("ПлательщикСчет"), QStringLiteral("ПлательщикРасчСчет"));
-    order[7] = either(QStringLiteral("Плательщик1"), QStringLiteral("Плательщик"));
+    order[7] = values.value(QStringLiteral("Плательщик1")).isEmpty()
+                   ? WithoutInn(value(QStringLiteral("Плательщик")), order[4])
+                   : value(QStringLiteral("Плательщик1"));
     order[8] = value(QStringLiteral("ПлательщикБИК"));
     order[9] = value(QStringLiteral("ПлательщикКорсчет"));
     order[10] = bank(QStringLiteral("ПлательщикБанк1"), QStringLiteral("ПлательщикБанк2"));
@@ -493,14 +739,17 @@ TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index) const
     order[14] = value(QStringLiteral("ПолучательИНН"));
     order[15] = either(QStringLiteral("ПолучательСчет"), QStringLiteral("ПолучательРасчСчет"));
     order[16] = value(QStringLiteral("ВидОплаты"));
-    order[17] = BoxDate(value(QStringLiteral("СрокПлатежа")));
+    date(TBlankFields::TermField, QStringLiteral("СрокПлатежа"), QStringLiteral("Срок платежа"));
     order[18] = value(QStringLiteral("КодНазПлатежа"));
     order[19] = value(QStringLiteral("Очередность"));
-    order[20] = either(QStringLiteral("Получатель1"), QStringLiteral("Получатель"));
+    order[20] = values.value(QStringLiteral("Получатель1")).isEmpty()
+                    ? WithoutInn(value(QStringLiteral("Получатель")), order[14])
+                    : value(QStringLiteral("Получатель1"));
     order[21] = value(QStringLiteral("Код"));
     order[22] = value(ReservedKey);
 
     // The purpose's lines when they are the purpose cut at its line breaks; otherwise the purpose itself.
+    // Either way it comes out as the writer would cut it, so that what is read is written back the same.
     QStringList lines;
     int last = 0;
     for (int i = 1; i <= PurposeLines; ++i) {
@@ -510,9 +759,11 @@ TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index) const
     for (int i = 1; i <= last; ++i)
         lines.append(values.value(PurposeKey + QString::number(i)));
     const QString whole = values.value(PurposeKey);
-    order[23] = last > 0 && (!values.contains(PurposeKey) || lines.join(QLatin1Char(' ')) == whole)
-                    ? lines.join(QStringLiteral("\r\n"))
-                    : whole;
+    const QString purpose =
+        last > 0 && (!values.contains(PurposeKey) || lines.join(QLatin1Char(' ')) == whole)
+            ? lines.join(QStringLiteral("\r\n"))
+            : whole;
+    order[TBlankFields::PurposeField] = PurposeLinesOf(purpose).join(QStringLiteral("\r\n"));
 
     if (values.contains(WordsKey)) {
         order[3] = values.value(WordsKey);
@@ -522,14 +773,19 @@ TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index) const
         } catch (...) {
         }
     }
+    // A line break in a value of one line (a lone CR) is a blank, as the writer makes it.
+    for (int i = 0; i < TBlankFields::FieldCount; ++i) {
+        if (i != TBlankFields::PurposeField)
+            order[i] = OneLine(order[i]);
+    }
 
     for (const QString &text : order) {
         const qsizetype bad = TCodePage::FirstUnencodable(text);
         if (bad >= 0)
             throw Exception(
-                QStringLiteral("В платежном поручении № %1 есть символ «%2», которого нет в кодировке "
+                QStringLiteral("В платежном поручении № %1 есть символ %2, которого нет в кодировке "
                                "Windows-1251: поручение не загружено.")
-                    .arg(order[0], text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1)));
+                    .arg(order[0], Quoted(text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1))));
     }
     return order;
 }

@@ -5,12 +5,19 @@
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tdoscodepage.h"
+#include "platform/Tquote.h"
 #include "platform/Tregionalsettings.h"
 #include "tests/support/Testfiles.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using TOrder = TClientBankExchange::TOrder;
 
@@ -337,10 +344,15 @@ private slots:
             junk[i] = char((i * 7919 + 13) % 256);
         QTest::newRow("binary junk") << junk << "не в формате";
         QTest::newRow("junk after the header") << TCodePage::Encode(Header()) + junk << "не в формате";
-        QTest::newRow("a line too long")
-            << TCodePage::Encode(Header() + "Отправитель=" + QString(70000, QLatin1Char('x')) +
-                                 "\r\nКонецФайла\r\n")
-            << "длиннее";
+        // No line is too long to read, but a long one of junk is still no key and its value.
+        QByteArray longJunk(70000, '\x01');
+        longJunk[35000] = '=';
+        QTest::newRow("a long line of junk") << TCodePage::Encode(Header()) + longJunk + "\r\nКонецФайла\r\n"
+                                             << "«Ключ=Значение»";
+        QTest::newRow("a bare section in a section")
+            << TCodePage::Encode(Header() + "Документ=Платежное поручение\r\nСекцияДокумент\r\nНомер=1\r\n" +
+                                 "СекцияДокумент\r\nКонецДокумента\r\nКонецФайла\r\n")
+            << "не закончен до строки";
     }
     void refused()
     {
@@ -412,6 +424,413 @@ private slots:
         QVERIFY(timer.elapsed() < 60000); // refused on its first lines: a hang guard only
         QVERIFY2(junk.Error().contains(QStringLiteral("не в формате")), qPrintable(junk.Error()));
         QFile::remove(path);
+    }
+
+    // What the list reads is told as it goes, and a cancel stops it with nothing listed.
+    void progressAndCancel()
+    {
+        const QString path = Path(QStringLiteral("progress.txt"));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(TCodePage::Encode(Header()));
+            const QByteArray one = TCodePage::Encode(Document(PaymentOrder, "1", "ООО Получатель", "1.00"));
+            while (out.size() < 5 * 1024 * 1024)
+                out.write(one);
+            out.write(TCodePage::Encode(QStringLiteral("КонецФайла\r\n")));
+        }
+        const qint64 size = QFileInfo(path).size();
+        QList<qint64> seen;
+        const auto progress = [&seen, size](qint64 done, qint64 total) {
+            if (total == size)
+                seen.append(done);
+            return true;
+        };
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(progress), qPrintable(file.Error()));
+        QVERIFY(seen.size() > 2);
+        QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+        QCOMPARE(seen.last(), size);
+        QVERIFY(!file.Cancelled());
+        const qsizetype listed = file.Orders().size();
+        QVERIFY(listed > 10000);
+
+        int calls = 0;
+        QVERIFY(!file.Scan([&calls](qint64, qint64) { return ++calls < 3; }));
+        QCOMPARE(calls, 3);
+        QVERIFY(file.Cancelled());
+        QVERIFY(file.Orders().isEmpty());
+        QVERIFY(!file.Error().isEmpty());
+        // Listed again, all of it.
+        QVERIFY(file.Scan());
+        QCOMPARE(file.Orders().size(), listed);
+    }
+
+    // A FIFO waits for a writer in open(2): it, a folder and a device are refused before they are opened.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("FIFO") << "fifo"
+                              << "не обычный файл";
+        QTest::newRow("folder") << "folder"
+                                << "папка";
+        QTest::newRow("device") << "device"
+                                << "не обычный файл";
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString path = Path(QStringLiteral("special-") + kind);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            path = QStringLiteral("/dev/null");
+        // A hang guard: should the open wait for a writer after all, a writer comes after 10 s and the
+        // reading ends with an empty file instead of hanging the run.
+        std::atomic<bool> done = false;
+        std::thread guard([&done, path] {
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!done) {
+                const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        TClientBankExchange file(path);
+        const bool scanned = file.Scan();
+        done = true;
+        guard.join();
+        QVERIFY(!scanned);
+        QVERIFY2(timer.elapsed() < 10000, "the open waited");
+        QVERIFY2(file.Error().contains(message), qPrintable(file.Error()));
+    }
+
+    // Whatever the writer writes is read back the same: a purpose of any length, on one line or on six.
+    void longPurposeComesBack_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("70,000 bytes, one line") << qsizetype(70000) << 1;
+        QTest::newRow("70,000 bytes, six lines") << qsizetype(70000) << 6;
+        QTest::newRow("10 MB, one line") << qsizetype(10 * 1024 * 1024) << 1;
+        QTest::newRow("10 MB, three lines") << qsizetype(10 * 1024 * 1024) << 3;
+    }
+    void longPurposeComesBack()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(int, lines);
+        TOrder order = SupplierOrder();
+        order[5] = QStringLiteral("100-00");
+        QStringList parts;
+        for (int i = 0; i < lines; ++i) {
+            QString part(length / lines, QChar(0x0436)); // "ж"
+            part[0] = QLatin1Char(char('0' + i));
+            parts << part;
+        }
+        order[TBlankFields::PurposeField] = parts.join(QStringLiteral("\r\n"));
+        const TOrder back = RoundTrip(order);
+        QCOMPARE(back[TBlankFields::PurposeField].size(), order[TBlankFields::PurposeField].size());
+        QVERIFY(back == order);
+    }
+
+    // The dates other programs write are read; one that is no date leaves the field empty and is named.
+    void readDates_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("read");
+        const QString empty = QStringLiteral("  .  .    ");
+        QTest::newRow("d.m.yyyy") << "5.3.2024"
+                                  << "05.03.2024" << true;
+        QTest::newRow("dd.mm.yyyy") << "05.03.2024"
+                                    << "05.03.2024" << true;
+        QTest::newRow("yyyy-mm-dd") << "2024-03-01"
+                                    << "01.03.2024" << true;
+        QTest::newRow("yyyy-mm-ddThh:mm:ss") << "2024-03-01T00:00:00"
+                                             << "01.03.2024" << true;
+        QTest::newRow("with a time") << "01.03.2024 0:00:00"
+                                     << "01.03.2024" << true;
+        QTest::newRow("dd/mm/yyyy") << "01/03/2024"
+                                    << "01.03.2024" << true;
+        QTest::newRow("dd-mm-yyyy") << "01-03-2024"
+                                    << "01.03.2024" << true;
+        QTest::newRow("dd.mm.yy") << "01.03.24"
+                                  << "01.03.2024" << true;
+        QTest::newRow("none") << "" << empty << true;
+        QTest::newRow("an empty box") << "  .  .    " << empty << true;
+        QTest::newRow("no such day") << "31.02.2024" << empty << false;
+        QTest::newRow("no such month") << "2024-13-01" << empty << false;
+        QTest::newRow("separators mixed") << "01.03/2024" << empty << false;
+        QTest::newRow("no year") << "01.03" << empty << false;
+        QTest::newRow("words") << "вчера" << empty << false;
+        QTest::newRow("a control character") << "01.03.2024\t"
+                                             << "01.03.2024" << true;
+        QTest::newRow("an escape") << "01.03\x1b.2024" << empty << false;
+    }
+    void readDates()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, box);
+        QFETCH(bool, read);
+        for (const QString &key : {QStringLiteral("Дата"), QStringLiteral("СрокПлатежа")}) {
+            QString document = Document(PaymentOrder, "9", "ООО Ёжик", "1.00");
+            document.replace(QStringLiteral("Дата=05.03.2024"),
+                             QStringLiteral("Дата=05.03.2024\r\nСрокПлатежа=05.03.2024"));
+            document.replace(key + QStringLiteral("=05.03.2024"), key + QLatin1Char('=') + written);
+            const QString path = Path(QStringLiteral("dates.txt"));
+            WriteAll(path, TCodePage::Encode(Header() + document + "КонецФайла\r\n"));
+            TClientBankExchange file(path);
+            QVERIFY2(file.Scan(), qPrintable(file.Error()));
+            QStringList notes;
+            const TOrder order = file.ReadOrder(0, &notes);
+            const int field =
+                key == QStringLiteral("Дата") ? TBlankFields::DateField : TBlankFields::TermField;
+            QCOMPARE(order[field], box);
+            QCOMPARE(order[TBlankFields::DateField + TBlankFields::TermField - field],
+                     QStringLiteral("05.03.2024"));
+            if (read) {
+                QCOMPARE(notes, QStringList());
+                continue;
+            }
+            QCOMPARE(notes.size(), 1);
+            QVERIFY2(notes.first().startsWith(key == QStringLiteral("Дата") ? QStringLiteral("Дата ")
+                                                                           : QStringLiteral("Срок платежа ")),
+                     qPrintable(notes.first()));
+            QVERIFY2(notes.first().contains(Quoted(written) +
+                                            QStringLiteral(" платежного поручения № 9 не читается как дата")),
+                     qPrintable(notes.first()));
+        }
+    }
+
+    // Import, export, import: the second import gives the first one's order, and a field of one line holds
+    // no line break, whatever the file held.
+    void importExportImport_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("lone CR in the payer") << "Плательщик1"
+                                              << "ООО А\rБ";
+        QTest::newRow("lone CR at the end") << "Получатель1"
+                                            << "ООО Б\r \r";
+        QTest::newRow("CRs in the bank") << "ПлательщикБанк1"
+                                         << "\rБанк\r\rг. Москва";
+        QTest::newRow("lone CR in the number") << "Номер"
+                                               << "1\r2";
+        QTest::newRow("lone CR in the purpose") << "НазначениеПлатежа"
+                                                << "Оплата\rпо счету";
+        QTest::newRow("nine lines of purpose") << "НазначениеПлатежа"
+                                               << "1\r2\r3\r4\r5\r6\r7\r8\r9";
+        QTest::newRow("blanks and equals") << "Получатель1"
+                                           << "  А = Б  ";
+        QTest::newRow("tab") << "Код"
+                             << "0\t1";
+        QTest::newRow("words of our own with a CR") << "СуммаПрописью"
+                                                    << "Один\rрубль";
+        QTest::newRow("INN prefix") << "Плательщик"
+                                    << "ИНН 7707083893 ООО Ромашка";
+        QTest::newRow("ISO date") << "Дата"
+                                  << "2024-03-05";
+        QTest::newRow("no such date") << "СрокПлатежа"
+                                      << "31.02.2024";
+        QTest::newRow("amount without kopecks") << "Сумма"
+                                                << "7";
+    }
+    void importExportImport()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QString document = Document(PaymentOrder, "9", "ООО Ёжик", "1.00");
+        document.replace(QStringLiteral("Плательщик1=ООО Ромашка\r\n"), QString());
+        document.replace(
+            QStringLiteral("КонецДокумента"),
+            QStringLiteral("ПлательщикИНН=7707083893\r\nПлательщик=ООО Ромашка\r\nСрокПлатежа=\r\n"
+                           "ПлательщикБанк1=Банк\r\nКонецДокумента"));
+        // The value replaces the key's first line, or comes first when the document has none.
+        const QRegularExpression line(QStringLiteral("(^|\\n)") + QRegularExpression::escape(key) +
+                                      QStringLiteral("=[^\\r]*\\r\\n"));
+        const QString replacement = QStringLiteral("\\1") + key + QLatin1Char('=') +
+                                    QString(value).replace(QLatin1Char('\\'), QStringLiteral("\\\\")) +
+                                    QStringLiteral("\r\n");
+        if (line.match(document).hasMatch())
+            document.replace(line, replacement);
+        else
+            document.replace(QStringLiteral("СекцияДокумент=Платежное поручение\r\n"),
+                             QStringLiteral("СекцияДокумент=Платежное поручение\r\n") + key +
+                                 QLatin1Char('=') + value + QStringLiteral("\r\n"));
+        const QString path = Path(QStringLiteral("first.txt"));
+        WriteAll(path, TCodePage::Encode(Header() + document + "КонецФайла\r\n"));
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        const TOrder first = file.ReadOrder(0);
+        for (int i = 0; i < TBlankFields::FieldCount; ++i) {
+            if (i != TBlankFields::PurposeField)
+                QVERIFY2(!first[i].contains(QLatin1Char('\r')) && !first[i].contains(QLatin1Char('\n')),
+                         qPrintable(QStringLiteral("field %1: %2").arg(i).arg(Quoted(first[i]))));
+        }
+        QVERIFY(!first[TBlankFields::PurposeField].contains(
+            QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
+        const TOrder second = RoundTrip(first);
+        for (int i = 0; i < TBlankFields::FieldCount; ++i)
+            QCOMPARE(second[i], first[i]);
+    }
+
+    // The payer and the payee as bank clients write them: a prefix that repeats the side's INN is dropped.
+    void namesWithTheInn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("ИНН, blank") << "ИНН 7707083893 ООО Ромашка"
+                                    << "7707083893"
+                                    << "ООО Ромашка";
+        QTest::newRow("INN, comma") << "7707083893, ООО \"Ромашка\""
+                                    << "7707083893"
+                                    << "ООО \"Ромашка\"";
+        QTest::newRow("INN, blank") << "7707083893 ООО Ромашка"
+                                    << "7707083893"
+                                    << "ООО Ромашка";
+        QTest::newRow("a KIO") << "ИНН 12345 Foreign Ltd"
+                               << "12345"
+                               << "Foreign Ltd";
+        QTest::newRow("another INN") << "ИНН 7707083894 ООО Ромашка"
+                                     << "7707083893"
+                                     << "ИНН 7707083894 ООО Ромашка";
+        QTest::newRow("no INN key") << "ИНН 7707083893 ООО Ромашка"
+                                    << ""
+                                    << "ИНН 7707083893 ООО Ромашка";
+        QTest::newRow("digits of the name") << "1С-Рарус"
+                                            << "7707083893"
+                                            << "1С-Рарус";
+    }
+    void namesWithTheInn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, inn);
+        QFETCH(QString, read);
+        const QString text = Header() + "СекцияДокумент=Платежное поручение\r\nНомер=1\r\nСумма=1\r\n" +
+                             "Плательщик=" + name + "\r\nПлательщикИНН=" + inn + "\r\nПолучатель=" + name +
+                             "\r\nПолучательИНН=" + inn + "\r\nКонецДокумента\r\nКонецФайла\r\n";
+        const QString path = Path(QStringLiteral("names.txt"));
+        WriteAll(path, TCodePage::Encode(text));
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        const TOrder order = file.ReadOrder(0);
+        QCOMPARE(order[7], read);
+        QCOMPARE(order[20], read);
+        QCOMPARE(file.Orders().first().Payee, read); // the list shows what is read
+    }
+
+    // Files as accounting programs write them: "Платёжное", bare sections of the header's kind, CR LF and
+    // LF mixed.
+    void kindsAndSections_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<int>("skipped");
+        const QString header = Header();
+        QTest::newRow("ё") << header + Document(QStringLiteral("Платёжное поручение"), "1", "А", "1") +
+                                  Document(QStringLiteral("ПЛАТЁЖНОЕ  ПОРУЧЕНИЕ"), "2", "Б", "2") +
+                                  "КонецФайла\r\n"
+                           << QStringList{"1", "2"} << 0;
+        QString bare = header + "Документ=Платёжное поручение\r\n" + Document(QString(), "1", "А", "1") +
+                       Document(QString(), "2", "Б", "2") + "КонецФайла\r\n";
+        bare.replace(QStringLiteral("СекцияДокумент=\r\n"), QStringLiteral("СекцияДокумент\r\n"));
+        QTest::newRow("bare sections") << bare << QStringList{"1", "2"} << 0;
+        QString mixed = bare;
+        for (qsizetype at = mixed.indexOf(QStringLiteral("\r\n")), n = 0; at >= 0;
+             at = mixed.indexOf(QStringLiteral("\r\n"), at + 1), ++n) {
+            if (n % 2)
+                mixed.remove(at, 1);
+        }
+        QTest::newRow("bare sections, CR LF and LF mixed") << mixed << QStringList{"1", "2"} << 0;
+        QString two = bare;
+        two.replace(QStringLiteral("Документ=Платёжное поручение\r\n"),
+                    QStringLiteral("Документ=Платёжное поручение\r\nДокумент=Банковский ордер\r\n"));
+        QTest::newRow("bare sections, two kinds in the header") << two << QStringList{} << 2;
+        QString other = bare;
+        other.replace(QStringLiteral("Документ=Платёжное поручение\r\n"),
+                      QStringLiteral("Документ=Банковский ордер\r\n"));
+        QTest::newRow("bare sections of another kind") << other << QStringList{} << 2;
+    }
+    void kindsAndSections()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, numbers);
+        QFETCH(int, skipped);
+        const QString path = Path(QStringLiteral("kinds.txt"));
+        WriteAll(path, TCodePage::Encode(text));
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        QStringList listed;
+        for (int i = 0; i < file.Orders().size(); ++i) {
+            listed << file.Orders().at(i).Number;
+            QCOMPARE(file.ReadOrder(i)[0], listed.last());
+            QCOMPARE(file.ReadOrder(i)[7], QStringLiteral("ООО Ромашка"));
+        }
+        QCOMPARE(listed, numbers);
+        QCOMPARE(file.Skipped(), skipped);
+    }
+
+    // A date box without a digit, whatever became of its blanks, is no date: the order goes out without one.
+    void emptyDatesGoOut_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("the box") << "  .  .    ";
+        QTest::newRow("unquoted in an older document") << ".  .";
+        QTest::newRow("nothing") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("slashes") << "  /  /    ";
+    }
+    void emptyDatesGoOut()
+    {
+        QFETCH(QString, date);
+        QCOMPARE(TClientBankExchange::ExchangeDate(date), QString());
+        TOrder order = TaxOrder();
+        order[TBlankFields::TermField] = date;
+        const QString text = TCodePage::Decode(TClientBankExchange::Write({order}, Created));
+        QVERIFY(text.contains(QStringLiteral("\r\nСрокПлатежа=\r\n")));
+        order[TBlankFields::DateField] = date;
+        QVERIFY(TCodePage::Decode(TClientBankExchange::Write({order}, Created))
+                    .contains(QStringLiteral("\r\nДата=\r\n")));
+    }
+
+    // A message quotes a value whole and shows its control characters: a NUL no longer cuts it.
+    void messagesQuoteValues_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NUL in the amount")
+            << 5 << QString::fromUtf8("100\0 руб", 11)
+            << "Сумма «100\\0 руб» платежного поручения № 15 не читается как сумма.";
+        QTest::newRow("line break in the date")
+            << 1 << "05.03.20\n4"
+            << "Дата «05.03.20\\n4» платежного поручения № 15 не читается как дата.";
+        QTest::newRow("% in the term")
+            << 17 << "%2.03.2024"
+            << "Срок платежа «%2.03.2024» платежного поручения № 15 не читается как дата.";
+    }
+    void messagesQuoteValues()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        TOrder order = TaxOrder();
+        order[field] = value;
+        QString message;
+        try {
+            TClientBankExchange::Write({order}, Created);
+        } catch (const Exception &e) {
+            message = e.Message();
+        }
+        QCOMPARE(message, shown);
     }
 
     void dates()
