@@ -46,8 +46,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not linked, but used: the faces the form names (Arial is Liberation Sans here) and Qt's Russian dialogs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# Not linked, but used: the faces the form names (Arial is Liberation Sans here), a proportional face with
+# Cyrillic letters that fontconfig takes for "sans-serif" (with Liberation alone it takes Liberation Mono), and
+# Qt's Russian dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

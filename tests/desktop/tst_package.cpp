@@ -1,6 +1,7 @@
 #include "tests/desktop/Desktoptest.h"
 #include "tests/support/Pdftext.h"
 #include "tests/support/Testfiles.h"
+#include "tests/support/Testfontconfig.h"
 
 #include <QDirIterator>
 #include <QtTest>
@@ -22,6 +23,15 @@ private:
         return RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), FPackage, name}).Out.trimmed();
     }
 
+    // The package names of the Depends field, the first of each set of alternatives.
+    QStringList Depends() const
+    {
+        QStringList packages;
+        for (const QString &item : Field(QStringLiteral("Depends")).split(QStringLiteral(", ")))
+            packages << item.section(QLatin1Char(' '), 0, 0);
+        return packages;
+    }
+
     // The program as the package installs it, in a session without a display.
     TToolRun RunUnpacked(const QStringList &arguments) const
     {
@@ -37,8 +47,11 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString missing = MissingTools(
-            {{"dpkg-deb", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}, {"file", "file"}, {"lintian", "lintian"}});
+        const QString missing = MissingTools({{"dpkg-deb", "dpkg"},
+                                              {"dpkg-shlibdeps", "dpkg-dev"},
+                                              {"file", "file"},
+                                              {"lintian", "lintian"},
+                                              {"fc-match", "fontconfig"}});
         if (!missing.isEmpty())
             QFAIL(qPrintable(missing));
         const TToolRun cpack =
@@ -88,20 +101,63 @@ private slots:
     void DependsOnWhatTheProgramLinks_data()
     {
         QTest::addColumn<QString>("package");
-        for (const char *package : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                                    "libqt6printsupport6", "libcups2", "fonts-liberation"})
+        for (const char *package :
+             {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
+              "libcups2", "fonts-liberation", "fonts-dejavu-core"})
             QTest::newRow(package) << QString::fromLatin1(package);
     }
 
     void DependsOnWhatTheProgramLinks()
     {
         QFETCH(QString, package);
-        const QStringList depends = Field(QStringLiteral("Depends")).split(QStringLiteral(", "));
-        QVERIFY2(std::any_of(depends.begin(), depends.end(),
-                             [&package](const QString &item) {
-                                 return item.section(QLatin1Char(' '), 0, 0) == package;
-                             }),
-                 qPrintable(depends.join(QStringLiteral(", "))));
+        QVERIFY2(Depends().contains(package), qPrintable(Field(QStringLiteral("Depends"))));
+    }
+
+    void DependsGiveTheFacesTheProgramShows_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("family"); // empty: any proportional face with Cyrillic letters
+        // Qt's message boxes, menus and dialogs ask for the generic face.
+        QTest::newRow("sans-serif") << "sans-serif" << QString();
+        QTest::newRow("Arial, the print font until one is chosen") << "Arial"
+                                                                   << "Liberation Sans";
+    }
+
+    // A machine with the package's dependencies alone: the fonts they install, under the system's own rules.
+    // With fonts-liberation alone, fontconfig gives "sans-serif" Liberation Mono.
+    void DependsGiveTheFacesTheProgramShows()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, family);
+        QStringList folders;
+        for (const QString &package : Depends()) {
+            const TToolRun files = RunTool(QStringLiteral("dpkg"), {QStringLiteral("--listfiles"), package});
+            QVERIFY2(files.ExitCode == 0, qPrintable(QStringLiteral("%1 is not installed here; scripts/setup "
+                                                                    "installs it\n%2")
+                                                         .arg(package, files.All())));
+            for (const QString &file : files.Out.split(QLatin1Char('\n')))
+                if (file.endsWith(QLatin1String(".ttf")) || file.endsWith(QLatin1String(".otf")))
+                    folders << QFileInfo(file).path();
+        }
+        folders.removeDuplicates();
+        QVERIFY(!folders.isEmpty());
+        const QString config = FDir.filePath(QStringLiteral("fonts.conf"));
+        QVERIFY(WriteFontConfig(config, folders));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+        const TToolRun match =
+            RunTool(QStringLiteral("fc-match"),
+                    {QStringLiteral("--format=%{family[0]}\n%{spacing}\n%{lang}"), pattern}, environment);
+        QVERIFY2(match.ExitCode == 0, qPrintable(match.All()));
+        const QStringList found = match.Out.split(QLatin1Char('\n'));
+        QCOMPARE(found.size(), 3);
+        qInfo("%s: %s", qPrintable(pattern), qPrintable(found.at(0)));
+        if (!family.isEmpty())
+            QCOMPARE(found.at(0), family);
+        // fontconfig leaves the spacing out for a proportional face, and says 0 where a font gives it.
+        QVERIFY2(found.at(1).isEmpty() || found.at(1) == QLatin1String("0"),
+                 qPrintable(QStringLiteral("%1 has spacing %2").arg(found.at(0), found.at(1))));
+        QVERIFY2(found.at(2).split(QLatin1Char('|')).contains(QStringLiteral("ru")), qPrintable(found.at(2)));
     }
 
     // The menu, the MIME database and the icon cache are brought up to date by Debian's triggers.
