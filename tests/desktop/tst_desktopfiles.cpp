@@ -1,4 +1,5 @@
 #include "app/Blank_main.h"
+#include "app/Tostrelerror.h"
 #include "platform/Tapplication.h"
 #include "platform/Tproductinfo.h"
 #include "tests/desktop/Desktoptest.h"
@@ -229,6 +230,29 @@ private slots:
                                      {QStringLiteral("query"), QStringLiteral("filetype"), path}, Session());
         QVERIFY2(run.ExitCode == 0, qPrintable(run.All()));
         QCOMPARE(run.Out.trimmed(), type);
+    }
+
+    // The manual page names the log where the installed program keeps it: in the user's state folder, though
+    // the test's prefix is one the user may write.
+    void ManualPageNamesTheLogOfTheInstalledProgram()
+    {
+        const TToolRun page =
+            RunTool(QStringLiteral("gzip"),
+                    {QStringLiteral("-dc"), Installed(QStringLiteral("share/man/man1/vexilo.1.gz"))});
+        QVERIFY2(page.ExitCode == 0, qPrintable(page.All()));
+        QVERIFY(QFileInfo(Installed(QStringLiteral("bin"))).isWritable());
+        const bool stateSet = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        qunsetenv("XDG_STATE_HOME");
+        const QString log = TOstrelError::LogFileNameFor(Installed(QStringLiteral("bin")));
+        if (stateSet)
+            qputenv("XDG_STATE_HOME", state);
+        QVERIFY2(log.startsWith(QDir::homePath() + QLatin1Char('/')), qPrintable(log));
+        const QString named = QStringLiteral(".I ~") + log.mid(QDir::homePath().size());
+        const QStringList lines = page.Out.split(QLatin1Char('\n'));
+        const qsizetype files = lines.indexOf(QStringLiteral(".SH FILES"));
+        QVERIFY(files >= 0);
+        QVERIFY2(lines.indexOf(named, files) > files, qPrintable(named));
     }
 
     // A double click on a document starts this program's menu entry.
