@@ -5,21 +5,27 @@
 // Sources of the rules:
 // - Control key of an account: "Порядок расчета контрольного ключа в номере лицевого счета", Bank of Russia,
 //   8 September 1997, No. 515 (consultant.ru, document LAW_16053): the conditional number of the bank (BIK
-//   digits 7-9) for a client's account, of the settlement centre ("0" and BIK digits 5-6) for a
-//   correspondent account; weights 7, 1, 3 over the 23 digits; the key makes the sum of the products' low
-//   digits a multiple of ten. Its point 8 gives the digit for a currency letter in the sixth place.
-// - BIK: Bank of Russia letter of 19 August 1996 No. 17-1-7/457 (consultant.ru, LAW_12376): nine digits, the
-//   first two the code of Russia, "04". The treasury bodies' BIKs of 2021 begin "01" (017003983, the
-//   treasury in Tula that takes the single tax payment) or "00" (004525988, the treasury in Moscow).
+//   digits 7-9) for a client's account at a credit institution, of the settlement centre ("0" and BIK digits
+//   5-6) for a correspondent account and for any account at a division of the Bank of Russia, whose BIK
+//   ends in 000, 001 or 002 (40101810800000010041 at 044583001, the rule's own example of a budget
+//   account); weights 7, 1, 3 over the 23 digits; the key makes the sum of the products' low digits a
+//   multiple of ten. Its point 8 gives the digit for a currency letter in the sixth place.
+// - BIK: nine digits. Its first two were once the code of Russia, "04" (Bank of Russia letter of 19 August
+//   1996 No. 17-1-7/457), but the Bank of Russia's own directory of BIKs also holds "01" and "02" (treasury
+//   bodies and offices), "00", "10" (indirect participants) and "20" to "29" (its clients): whether a BIK is
+//   a bank's is the directory's to say, not its digits'.
 // - INN: its structure, with the check number last (one digit for ten, two for twelve), ФНС России order of
 //   29 June 2012 No. ММВ-7-6/435@. The weights are those every publication of the rule gives (for one,
 //   zapolnenie.info/algoritm-proverki-inn): 2,4,10,3,5,9,4,6,8 for ten digits; 7,2,4,10,3,5,9,4,6,8 and
 //   3,7,2,4,10,3,5,9,4,6,8 for twelve; each check digit is the weighted sum mod 11 mod 10. "0" for a person
-//   without an INN: Minfin order of 12 November 2013 No. 107н.
+//   without an INN: Minfin order of 12 November 2013 No. 107н. The Bank of Russia's message formats type the
+//   payer's and payee's INN "ИНН или КИО" of 5 to 12 characters: a foreign organisation's КИО (the code
+//   the tax service gives it) is five digits.
 // - UIN: Minfin order No. 107н (the identifier in field 22 "Код", "0" when there is none), its check digit as
 //   the treasury's GIS GMP order (Казначейство России 30.11.2012 No. 19н) computes it, the method of the
 //   all-Russian classifiers' check numbers: weights 1 to 10 repeated, sum mod 11; a remainder of 10 is
-//   computed again with the weights shifted by two (3, 4, ...), and a second 10 gives 0.
+//   computed again with the weights shifted by two (3, 4, ...), and a second 10 gives 0. A UIN is never all
+//   zeros: "0" alone says there is none.
 
 namespace {
 
@@ -44,6 +50,13 @@ int CurrencyLetterDigit(QChar c)
     return int(letters.indexOf(c));
 }
 
+// A division of the Bank of Russia: its BIK's last three digits are 000 to 002.
+bool IsBankOfRussiaDivision(const QString &bik)
+{
+    return bik.endsWith(QLatin1String("000")) || bik.endsWith(QLatin1String("001")) ||
+           bik.endsWith(QLatin1String("002"));
+}
+
 // The 23 digits the key is computed over, or "" when they cannot be formed.
 QString KeyDigits(const QString &account, const QString &bik, TAccountKind kind)
 {
@@ -54,7 +67,8 @@ QString KeyDigits(const QString &account, const QString &bik, TAccountKind kind)
         digits[5] = QChar(u'0' + letter);
     if (!AllDigits(digits))
         return QString();
-    const QString bank = kind == TAccountKind::Client ? bik.mid(6, 3) : QLatin1Char('0') + bik.mid(4, 2);
+    const bool settlementCentre = kind == TAccountKind::Correspondent || IsBankOfRussiaDivision(bik);
+    const QString bank = settlementCentre ? QLatin1Char('0') + bik.mid(4, 2) : bik.mid(6, 3);
     return bank + digits;
 }
 
@@ -110,8 +124,12 @@ QString CheckInn(const QString &inn)
 {
     if (inn.isEmpty() || inn == QLatin1String("0"))
         return QString();
+    // A foreign organisation without an INN gives its КИО, five digits with no check digit.
+    if (inn.size() == 5 && AllDigits(inn))
+        return QString();
     if ((inn.size() != 10 && inn.size() != 12) || !AllDigits(inn))
-        return QStringLiteral("ИНН состоит из 10 цифр (организация) или из 12 цифр (физическое лицо)");
+        return QStringLiteral("ИНН состоит из 10 цифр (организация) или из 12 цифр (физическое лицо), "
+                              "КИО иностранной организации - из 5 цифр");
     if (inn.size() == 10) {
         if (InnDigit(inn, {2, 4, 10, 3, 5, 9, 4, 6, 8}) != Digit(inn.at(9)))
             return QStringLiteral("контрольная цифра ИНН не сходится");
@@ -129,10 +147,6 @@ QString CheckBik(const QString &bik)
         return QString();
     if (bik.size() != 9 || !AllDigits(bik))
         return QStringLiteral("БИК состоит из девяти цифр");
-    if (!bik.startsWith(QLatin1String("04")) && !bik.startsWith(QLatin1String("01")) &&
-        !bik.startsWith(QLatin1String("00")))
-        return QStringLiteral("БИК банка начинается с «04», БИК органа Федерального казначейства - с «01» "
-                              "или «00»");
     return QString();
 }
 
@@ -142,6 +156,8 @@ QString CheckUin(const QString &code)
         return QString();
     if ((code.size() != 20 && code.size() != 25) || !AllDigits(code))
         return QStringLiteral("УИН состоит из 20 или 25 цифр (или «0», когда его нет)");
+    if (code.count(QLatin1Char('0')) == code.size())
+        return QStringLiteral("УИН не может состоять из одних нулей");
     const QString digits = code.left(code.size() - 1);
     int check = UinRemainder(digits, 0);
     if (check == 10)

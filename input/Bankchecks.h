@@ -10,8 +10,9 @@
 // not the business of these checks.
 
 // Which of a bank's accounts a 20-digit account is: a client's account, checked with the BIK's last three
-// digits, or the bank's correspondent account (the treasury's single account too), checked with "0" and the
-// BIK's fifth and sixth digits.
+// digits (with "0" and the BIK's fifth and sixth digits at a division of the Bank of Russia, whose BIK ends
+// in 000, 001 or 002), or the bank's correspondent account (the treasury's single account too), checked with
+// "0" and the BIK's fifth and sixth digits.
 enum class TAccountKind
 {
     Client,
@@ -26,15 +27,14 @@ QString CheckAccountKey(const QString &account, const QString &bik, TAccountKind
 int AccountKeyDigit(const QString &account, const QString &bik, TAccountKind kind);
 
 // A taxpayer number: 10 digits (an organisation) with one check digit, 12 (a person) with two; "0" stands
-// for a person without one.
+// for a person without one, and five digits for a foreign organisation's КИО, which has no check digit.
 QString CheckInn(const QString &inn);
 
-// A bank identification code: nine digits; "04" in front for a bank in Russia, "01" or "00" for a body of
-// the Federal Treasury.
+// A bank identification code: nine digits. Whether it is a bank's is the BIK directory's to say.
 QString CheckBik(const QString &bik);
 
-// The code field (form field 22): "0", or a payment's unique identifier (UIN) of 20 or 25 digits whose last
-// one is its check digit.
+// The code field (form field 22): "0", or a payment's unique identifier (UIN) of 20 or 25 digits, not all
+// of them zeros, whose last one is its check digit.
 QString CheckUin(const QString &code);
 
 // The amount in figures as the amount filter and the amount in words read it: rubles, then after the first

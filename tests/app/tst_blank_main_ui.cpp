@@ -351,8 +351,7 @@ void TestBlankMainUi::menuItems_data()
         "Проверить счета, БИК, ИНН, УИН и сумму так, как их проверит банк", -1);
     row("MenuItemBankCheckKey", "&Ключ счета", "", false, "Контрольный ключ счетов по БИК банка", 1);
     row("MenuItemBankCheckINN", "&ИНН", "", false, "Контрольные цифры ИНН", 1);
-    row("MenuItemBankCheckBIK", "&БИК", "", false,
-        "БИК: девять цифр, «04» у банка, «01» или «00» у казначейства", 1);
+    row("MenuItemBankCheckBIK", "&БИК", "", false, "БИК: девять цифр", 1);
     row("MenuItemBankCheckUIN", "&УИН", "", false, "УИН в поле «Код»: 20 или 25 цифр и контрольный разряд",
         1);
     row("MenuItemBankCheckSum", "&Сумма", "", false, "Сумма: рубли и не больше двух цифр копеек, больше нуля",

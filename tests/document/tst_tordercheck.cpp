@@ -1,7 +1,9 @@
 // The whole order checked as the bank would: every problem at once, in field order, each check switched
 // off on its own; the checks that leaving a field runs.
 #include "document/Tordercheck.h"
+#include "document/Treadwritefields.h"
 #include "platform/Tregionalsettings.h"
+#include "platform/Tscripteddialogs.h"
 #include "tests/support/Sampleorder.h"
 
 #include <QtTest>
@@ -37,6 +39,19 @@ private slots:
                                "049805746 (БИК банка плательщика).")});
     }
 
+    // The order of the README's pictures, which a new user checks first, is a good one.
+    void sampleDocumentPasses()
+    {
+        std::array<QString, TBlankFields::FieldCount> texts;
+        TScriptedDialogs dialogs;
+        QVERIFY(
+            TReadWriteFields(texts, QStringLiteral(VEXILO_SOURCE_DIR "/docs/sample-order.vxl")).ReadFields());
+        QCOMPARE(dialogs.Calls().size(), 0);
+        QCOMPARE(texts[0], QStringLiteral("15"));
+        const TBlankFields fields(texts);
+        QCOMPARE(TOrderCheck(fields, {}).CheckOrder(), QStringList());
+    }
+
     void everyProblemInFieldOrder()
     {
         auto texts = GoodOrder();
@@ -44,7 +59,7 @@ private slots:
         texts[4] = QStringLiteral("7707083894");
         texts[5] = QStringLiteral("0-0");
         texts[6] = QStringLiteral("4060281070000000002"); // 19 digits: the length, no key
-        texts[11] = QStringLiteral("144525225");
+        texts[11] = QStringLiteral("04452522А");          // the length's warning, then no key against it
         texts[14] = QStringLiteral("500100732258");
         texts[21] = QStringLiteral("18810577260848002036");
         const TBlankFields fields(texts);
@@ -57,7 +72,8 @@ private slots:
         QVERIFY(
             problems.at(3).startsWith(QStringLiteral("Сч. № плательщика: Поле должно состоять из двадцати")));
         QVERIFY(problems.at(4).startsWith(QStringLiteral("Сч. № банка плательщика: контрольный ключ")));
-        QVERIFY(problems.at(5).startsWith(QStringLiteral("БИК банка получателя: БИК банка начинается")));
+        QVERIFY(problems.at(5).startsWith(
+            QStringLiteral("БИК банка получателя: Поле должно состоять из девяти")));
         QVERIFY(problems.at(6).startsWith(QStringLiteral("ИНН получателя: контрольные цифры")));
         QVERIFY(problems.at(7).startsWith(QStringLiteral("Код: контрольный разряд УИН")));
     }
@@ -76,7 +92,7 @@ private slots:
         auto texts = GoodOrder();
         const QStringList wrong{"30101810400000000225",
                                 "7707083894",
-                                "144525225",
+                                "04452522А",
                                 "18810577260848002036",
                                 "0-0",
                                 "04452522",
@@ -91,9 +107,12 @@ private slots:
         TOrderCheck::TSwitches on;
         TOrderCheck::TSwitches off;
         off.*members[which] = false;
-        // A BIK of the wrong length is the bank's BIK check's business too.
+        // A BIK that is not nine digits is the business of both the length check and the bank's BIK check:
+        // each is seen with the other off.
         if (members[which] == &TOrderCheck::TSwitches::LengthBik)
             on.Bik = off.Bik = false;
+        if (members[which] == &TOrderCheck::TSwitches::Bik)
+            on.LengthBik = off.LengthBik = false;
         // The corr. account of the good order fails its key; put a matching BIK in when it is not the
         // subject.
         if (field != 9 && field != 8)
@@ -123,28 +142,45 @@ private slots:
         QVERIFY(TOrderCheck(fields, {}).CheckField(9).isEmpty());
     }
 
-    // A BIK of nine digits that is no bank's (wrong first digits) is reported once, as a BIK: no account is
-    // said to miss a key that such a BIK cannot give, neither on leaving a field nor in the whole order.
-    void noKeyAgainstABadBik()
+    // Any nine digits are a BIK's shape (the directory of 2023 holds BIKs starting 02, 10 and 20 to 29);
+    // a BIK that is not nine digits (typed with the filter and the length check off) is reported once, as a
+    // BIK: no account is said to miss a key that such a BIK cannot give.
+    void bikShapeAndKeys_data()
     {
+        QTest::addColumn<QString>("bik");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("treasury office 02") << "024501901"
+                                            << "03100643000000019502" << QStringList();
+        QTest::newRow("client of the Bank of Russia 20") << "200000412"
+                                                         << "40703810700000000001" << QStringList();
+        QTest::newRow("division of the Bank of Russia") << "044583001"
+                                                        << "40101810800000010041" << QStringList();
+        QTest::newRow("a letter in the BIK")
+            << "04980574А"
+            << "40602810700000000025" << QStringList{"БИК банка плательщика: БИК состоит из девяти цифр."};
+        QTest::newRow("a key that fails")
+            << "044583001"
+            << "40101810800000010014"
+            << QStringList{"Сч. № плательщика: контрольный ключ счета не сходится с БИК 044583001 (БИК банка "
+                           "плательщика)."};
+    }
+    void bikShapeAndKeys()
+    {
+        QFETCH(QString, bik);
+        QFETCH(QString, account);
+        QFETCH(QStringList, problems);
         auto texts = GoodOrder();
-        texts[8] = QStringLiteral("149805746");
+        texts[8] = bik;
+        texts[6] = account;
+        texts[9] = QString(); // the corr. account of the good order is another bank's
         const TBlankFields fields(texts);
-        const TOrderCheck check(fields, {});
-        QVERIFY2(check.CheckField(9).isEmpty(), qPrintable(check.CheckField(9).join('\n')));
-        QVERIFY(check.CheckField(6).isEmpty());
-        const QStringList problems = check.CheckOrder();
-        QCOMPARE(problems.size(), 1);
-        QVERIFY2(problems.first().startsWith(QStringLiteral("БИК банка плательщика: ")),
-                 qPrintable(problems.first()));
+        TOrderCheck::TSwitches switches;
+        switches.LengthBik = false;
+        const TOrderCheck check(fields, switches);
+        QCOMPARE(check.CheckOrder(), problems);
         QCOMPARE(check.CheckField(8), problems);
-        // With the BIK's check switched off, the key is what says something is wrong.
-        TOrderCheck::TSwitches noBik;
-        noBik.Bik = false;
-        const QStringList keyOnly = TOrderCheck(fields, noBik).CheckOrder();
-        QCOMPARE(keyOnly.size(), 1);
-        QVERIFY2(keyOnly.first().startsWith(QStringLiteral("Сч. № банка плательщика: контрольный ключ")),
-                 qPrintable(keyOnly.first()));
+        QCOMPARE(check.CheckField(6).isEmpty(), !problems.join("").contains(QStringLiteral("ключ")));
     }
 };
 

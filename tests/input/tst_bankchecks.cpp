@@ -1,8 +1,10 @@
 // The bank's checks, each a table of published values and of what a typo makes of them; every row says
 // where its value comes from.
 #include "input/Bankchecks.h"
+#include "platform/Tcodepage.h"
 #include "platform/Tregionalsettings.h"
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -14,7 +16,6 @@ const char *const SberApi = "developers.sber.ru, payment requests overview: Sber
 const char *const MtsFeed = "pastebin.com/wA9930xU, bank message: BankId 044525232, CorrAcct ...232";
 const char *const UfkMoscow = "public requisites of УФК по г. Москве: БИК ТОФК 004525988, ЕКС ...0003, "
                               "treasury account 03100643000000017300";
-const char *const Cbr457 = "Bank of Russia letter 17-1-7/457 (19.8.1996): BIK structure, 04 = Russia";
 const char *const EnpTula = "ЕНП requisites (ФНС): БИК 017003983, ЕКС 40102810445370000059";
 const char *const Typo = "the published value with one digit changed or two swapped";
 const char *const Shape = "the rule's shape (lengths, letters, blanks)";
@@ -25,6 +26,55 @@ const char *const Ufk = "УФК по г. Москве INN 7707089101 (same requi
 const char *const Inn12 = "12-digit INN 500100732259, the sample of the check rule's publications";
 const char *const Fine = "UIN 18810577260848002037 of a traffic fine notice (public test text)";
 const char *const UinRule = "computed by the rule (ОКПО method, Казначейство 19н): a value to check";
+const char *const Cbr515Budget = "Bank of Russia 515, the budget account 40101810800000010041 at 044583001";
+const char *const Rule515 = "computed by rule 515: a value to check";
+const char *const Ed807 = "the Bank of Russia's BIK directory of 18.05.2023 (tests/input/data)";
+const char *const KioFormat =
+    "Bank of Russia message formats: payer's and payee's INN typed «ИНН или КИО», 5-12";
+
+// One account of the directory: whose it is, the division of the Bank of Russia that holds it, its type.
+struct TDirectoryAccount
+{
+    QString Bik;
+    QString Account;
+    QString HolderBik;
+    QString Type;
+};
+
+struct TDirectory
+{
+    QStringList Biks;
+    QList<TDirectoryAccount> Accounts;
+};
+
+// The published full directory (ED807), read with only what these checks need.
+TDirectory ReadDirectory()
+{
+    TDirectory directory;
+    QFile file(QStringLiteral(VEXILO_SOURCE_DIR "/tests/input/data/20230518_ED807_full.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return directory;
+    // Decoded here: the file is in code page 1251, which the reader is not asked to know.
+    QXmlStreamReader xml(TCodePage::Decode(file.readAll()));
+    const QString ns = QStringLiteral("urn:cbr-ru:ed:v2.0");
+    QString bik;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.namespaceUri() != ns)
+            continue;
+        if (xml.name() == QLatin1String("BICDirectoryEntry")) {
+            bik = xml.attributes().value(QLatin1String("BIC")).toString();
+            directory.Biks.append(bik);
+        } else if (xml.name() == QLatin1String("Accounts")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            directory.Accounts.append({bik, a.value(QLatin1String("Account")).toString(),
+                                       a.value(QLatin1String("AccountCBRBIC")).toString(),
+                                       a.value(QLatin1String("RegulationAccountType")).toString()});
+        }
+    }
+    if (xml.hasError())
+        qWarning("the directory does not read: %s", qPrintable(xml.errorString()));
+    return directory;
+}
 
 } // namespace
 
@@ -63,6 +113,15 @@ private slots:
         row("19 digits not checked", "4060281070000000002", "049805746", false, true, Shape);
         row("BIK with a letter not checked", "40602810700000000025", "04980574A", false, true, Shape);
         row("empty account", "", "049805746", false, true, Shape);
+        // At a division of the Bank of Russia (a BIK ending 000, 001 or 002) a client's account is keyed with
+        // "0" and the BIK's fifth and sixth digits, as a correspondent account is.
+        row("515 budget account", "40101810800000010041", "044583001", false, true, Cbr515Budget);
+        row("515 budget account, typo", "40101810800000010014", "044583001", false, false, Typo);
+        row("515 budget account at a bank", "40101810800000010041", "044583101", false, false, Typo);
+        row("treasury office at its division", "40116810100000010010", "041280002", false, true, Ed807);
+        row("treasury office at its division, typo", "40116810100000010011", "041280002", false, false, Typo);
+        row("division ending 000", "40101810200000010002", "045004000", false, true, Rule515);
+        row("division ending 000, as a bank's", "40101810200000010002", "045004003", false, false, Typo);
         row("empty BIK", "40602810700000000025", "", false, true, Shape);
     }
     void accountKey()
@@ -91,6 +150,32 @@ private slots:
                  -1);
     }
 
+    // Every BIK of the Bank of Russia's directory is a BIK, and every account it lists has the right key:
+    // as a client's account at the division of the Bank of Russia that holds it, and, for a bank's
+    // correspondent account and the treasury's single account, as the correspondent account of the BIK.
+    void directory()
+    {
+        const TDirectory directory = ReadDirectory();
+        QCOMPARE(directory.Biks.size(), 1627);
+        QCOMPARE(directory.Accounts.size(), 1671);
+        for (const QString &bik : directory.Biks)
+            QVERIFY2(CheckBik(bik).isEmpty(), qPrintable(bik + QStringLiteral(": ") + CheckBik(bik)));
+        int correspondent = 0;
+        for (const TDirectoryAccount &account : directory.Accounts) {
+            const QString what = account.Bik + QLatin1Char(' ') + account.Account + QLatin1Char(' ');
+            const QString atDivision =
+                CheckAccountKey(account.Account, account.HolderBik, TAccountKind::Client);
+            QVERIFY2(atDivision.isEmpty(), qPrintable(what + atDivision));
+            if (account.Type == QLatin1String("CRSA") || account.Type == QLatin1String("UTRA")) {
+                const QString own =
+                    CheckAccountKey(account.Account, account.Bik, TAccountKind::Correspondent);
+                QVERIFY2(own.isEmpty(), qPrintable(what + own));
+                ++correspondent;
+            }
+        }
+        QCOMPARE(correspondent, 1098 + 91);
+    }
+
     void inn_data()
     {
         QTest::addColumn<QString>("inn");
@@ -116,6 +201,11 @@ private slots:
         row("77070838 3", false, Shape);
         row("77O7083893", false, Shape);
         row("7707083893 ", false, Shape);
+        // A foreign organisation's КИО: five digits, no check digit.
+        row("10012", true, KioFormat);
+        row("1001", false, Shape);
+        row("1001A", false, Shape);
+        row("100120", false, Shape);
     }
     void inn()
     {
@@ -137,8 +227,11 @@ private slots:
         row("049805746", true, Cbr515);
         row("004525988", true, UfkMoscow);
         row("017003983", true, EnpTula);
-        row("144525225", false, Cbr457);
-        row("054525225", false, Cbr457);
+        row("024501901", true, Ed807);
+        row("000816041", true, Ed807);
+        row("100070010", true, Ed807);
+        row("200000412", true, Ed807);
+        row("296000010", true, Ed807);
         row("04452522", false, Shape);
         row("0445252250", false, Shape);
         row("04452522А", false, Shape);
@@ -172,6 +265,8 @@ private slots:
         row("0", true, Inn107n);
         row("", true, Shape);
         row("00", false, Shape);
+        row("00000000000000000000", false, Shape);
+        row("0000000000000000000000000", false, Shape);
         row("1881057726084800203", false, Shape);
         row("188105772608480020370", false, Shape);
         row("1881057726084800203A", false, Shape);
