@@ -23,6 +23,22 @@ bool IsBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// The version is written with the decimal separator of whoever saved the document: "1,61" from a Russian
+// locale, "1.61" from another. Either reads, whatever the separator here.
+double ReadVersion(const QString &text)
+{
+    double version = 0;
+    if (TryStrToFloat(text, version))
+        return version;
+    const QChar own = TRegionalSettings::Instance().DecimalSeparator();
+    for (const QChar other : {QLatin1Char(','), QLatin1Char('.')}) {
+        if (other != own && text.count(other) == 1 && !text.contains(own) &&
+            TryStrToFloat(QString(text).replace(other, own), version))
+            return version;
+    }
+    return 0;
+}
+
 } // namespace
 
 TReadWriteFields::TReadWriteFields(const QList<QWidget *> &fields, const QString &path)
@@ -110,9 +126,8 @@ bool TReadWriteFields::ReadFields()
     if (!FIniFile)
         return false;
     const QString mark = FIniFile->ReadString(IdSection, QStringLiteral("ID"), QString());
-    double version = 0;
-    if (!TryStrToFloat(FIniFile->ReadString(VersionSection, QStringLiteral("Version"), QString()), version))
-        version = 0;
+    const double version =
+        ReadVersion(FIniFile->ReadString(VersionSection, QStringLiteral("Version"), QString()));
 
     TDialogs &dialogs = TDialogs::Instance();
     if (mark != Mark) {

@@ -260,8 +260,13 @@ private slots:
         QTest::newRow("1.5 is current") << QByteArray("Version=1,5") << "," << false;
         QTest::newRow("no version") << QByteArray() << "," << true;
         QTest::newRow("not a number") << QByteArray("Version=abc") << "," << true;
-        QTest::newRow("1,61 read under a point") << QByteArray("Version=1,61") << "." << true;
+        // The version is written with the saving user's separator: either reads under either.
+        QTest::newRow("1,61 read under a point") << QByteArray("Version=1,61") << "." << false;
         QTest::newRow("1.61 read under a point") << QByteArray("Version=1.61") << "." << false;
+        QTest::newRow("1.61 read under a comma") << QByteArray("Version=1.61") << "," << false;
+        QTest::newRow("1,49 read under a point") << QByteArray("Version=1,49") << "." << true;
+        QTest::newRow("1.2 read under a comma") << QByteArray("Version=1.2") << "," << true;
+        QTest::newRow("two separators") << QByteArray("Version=1,6.1") << "," << true;
     }
 
     void OlderLayouts()
