@@ -1,5 +1,7 @@
 #include "platform/Tqtdialogs.h"
 
+#include "platform/Tqtprogress.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -104,10 +106,31 @@ std::optional<QString> TQtDialogs::SaveFileName(QWidget *parent, const QString &
     return dialog.selectedFiles().first();
 }
 
+namespace {
+
+// The order is one page of a set size: the printer, the copies and a PDF file are all there is to choose.
+// Qt's own dialog on Unix shows its print range (all pages, pages from-to) whatever the options say, and
+// every time it is shown; the range is hidden after that.
+class TOnePagePrintDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (visible) {
+            if (QWidget *range = findChild<QWidget *>(QStringLiteral("gbPrintRange")))
+                range->hide();
+        }
+    }
+};
+
+} // namespace
+
 std::optional<int> TQtDialogs::PrintDialog(QWidget *parent, QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, parent);
-    // The order is one page of a set size: the printer, the copies and a PDF file are all there is to choose.
+    TOnePagePrintDialog dialog(&printer, parent);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -208,4 +231,10 @@ std::optional<int> TQtDialogs::ChooseItem(QWidget *parent, const QString &captio
     if (dialog.exec() != QDialog::Accepted || !table->currentItem())
         return std::nullopt;
     return table->indexOfTopLevelItem(table->currentItem());
+}
+
+std::unique_ptr<TDialogs::TProgress> TQtDialogs::Progress(QWidget *parent, const QString &caption,
+                                                          const QString &text)
+{
+    return std::make_unique<TQtProgress>(parent, caption, text);
 }

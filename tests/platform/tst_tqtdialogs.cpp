@@ -91,18 +91,38 @@ private slots:
         QCOMPARE(dialogs.FontDialog(nullptr, QFont(), QColor(Qt::black)).has_value(), false);
     }
 
-    // The order is one page of a set size: the dialog offers no page range, selection or page setup.
+    // The order is one page of a set size: the dialog offers no page range, current page or selection, not
+    // even behind its "Options" button, where Qt's own dialog shows a range whatever its options say.
     void PrintDialogOffersPrinterCopiesAndFile()
     {
         QPrinter printer;
         QAbstractPrintDialog::PrintDialogOptions options;
+        QStringList shown;
+        int found = 0;
         WhenShown<QPrintDialog>([&](QPrintDialog *dialog) {
             options = dialog->options();
+            for (const char *name : {"printAll", "printRange", "pagesRadioButton", "printCurrentPage",
+                                     "printSelection", "from", "to", "pagesLineEdit"}) {
+                auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
+                if (!widget)
+                    continue;
+                ++found;
+                // Shown once the options are unfolded: nothing hidden between it and the options' page.
+                bool visible = true;
+                for (QWidget *w = widget; w && w->objectName() != QLatin1String("QPrintSettingsOutput");
+                     w = w->parentWidget())
+                    visible = visible && !w->isHidden();
+                if (visible)
+                    shown << QLatin1String(name);
+            }
             dialog->reject();
         });
         TQtDialogs dialogs;
         QCOMPARE(dialogs.PrintDialog(nullptr, printer), std::nullopt);
         QCOMPARE(options, QAbstractPrintDialog::PrintDialogOptions(QAbstractPrintDialog::PrintToFile));
+        // The range's controls are Qt's: were they renamed, this test would see none and must say so.
+        QVERIFY(found > 0);
+        QCOMPARE(shown, QStringList());
     }
 };
 
