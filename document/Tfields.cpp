@@ -1,5 +1,6 @@
 #include "document/Tfields.h"
 
+#include "input/Datetext.h"
 #include "platform/Exception.h"
 #include "platform/Tdialogs.h"
 #include "platform/Tmaskedit.h"
@@ -143,8 +144,12 @@ QString TBlankFields::VersionText()
 void TBlankFields::FillForm(TQRListForm &form, const TPrintFont &font) const
 {
     form.QuickReport.Font = font;
-    for (int i = 0; i < FieldCount; ++i)
-        form.QRMemo(i + 1).Lines = TQRListForm::SplitLines(GetFieldText(i));
+    for (int i = 0; i < FieldCount; ++i) {
+        const QString text = GetFieldText(i);
+        // An empty date box holds its separators; on paper it is an empty box.
+        const bool noDate = (i == DateField || i == TermField) && IsEmptyDate(text);
+        form.QRMemo(i + 1).Lines = noDate ? QStringList() : TQRListForm::SplitLines(text);
+    }
     form.QRLabelVersion.Text = VersionText();
     form.QuickReport.Title = ReportTitle(GetFieldText(0));
 }

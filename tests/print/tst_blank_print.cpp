@@ -123,9 +123,9 @@ TTexts NormalTexts()
             "20.05.2000",
             "электронно",
             "Сто рублей 00 копеек",
-            "7701234567",
+            "7701234560",
             "100-0",
-            "40702810900000000001",
+            "40702810200000000001",
             "ООО Ромашка",
             "044525225",
             "30101810400000000225",
@@ -133,8 +133,8 @@ TTexts NormalTexts()
             "044525593",
             "30101810200000000593",
             "АО Банк Образец г. Москва",
-            "7702345678",
-            "40702810500000000002",
+            "7702345672",
+            "40702810100000000002",
             "01",
             "21.05.00",
             "17",
@@ -396,6 +396,38 @@ private slots:
             take(QString::fromUtf8(row.Text), Header + QPointF(row.Left, row.Top));
         take(TBlankFields::VersionText(), VersionPlace);
         QVERIFY2(rest.isEmpty(), qPrintable(TPdfText::Describe(rest)));
+    }
+
+    // A date box with no digit prints nothing, in every form an empty date takes: the box's own text, what
+    // the profile rules leave of an unquoted one, another separator.
+    void EmptyDatesPrintNothing_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("empty box") << "  .  .    " << false;
+        QTest::newRow("blanks stripped") << ".  ." << false;
+        QTest::newRow("slashes") << "  /  /    " << false;
+        QTest::newRow("a date") << "05.03.2024" << true;
+    }
+    void EmptyDatesPrintNothing()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, printed);
+        TTexts texts;
+        texts[TBlankFields::DateField] = date;
+        texts[TBlankFields::TermField] = date;
+        const TPdfText pdf = Render(texts);
+        QVERIFY2(pdf.Error.isEmpty(), qPrintable(pdf.Error));
+        QStringList words;
+        for (const TPdfWord &word : pdf.Words)
+            words << word.Text;
+        QStringList empty;
+        for (const TPdfWord &word : FEmpty->Words)
+            empty << word.Text;
+        if (printed)
+            QCOMPARE(words.count(date), 2);
+        else
+            QVERIFY2(words == empty, qPrintable(TPdfText::Describe(pdf.Words)));
     }
 
     void LargerPrintFontChangesOnlyTheFields()
