@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tfilesystem.h"
+#include "platform/Tstaletemporaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -1109,6 +1110,8 @@ void TIniFile::Save()
         throw Exception(SaveError(QStringLiteral("файл существует, но его не удалось прочитать")));
     const QByteArray bytes = Compose();
 
+    // A copy left by a save that was killed is ours to remove: no writer of ours makes one without the lock.
+    TStaleTemporaries::Remove(target);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(SaveError(file.errorString()));

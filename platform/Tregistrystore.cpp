@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tfilesystem.h"
+#include "platform/Tstaletemporaries.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -1176,6 +1177,8 @@ void TRegistryStore::Update(const std::function<bool(TRegistryStore &store)> &ch
     store = TRegistryStore();
     version.reset();
 
+    // A copy left by a write that was killed is ours to remove: no writer of ours makes one without the lock.
+    TStaleTemporaries::Remove(fileName);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
