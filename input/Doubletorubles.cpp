@@ -1,6 +1,7 @@
 #include "input/Doubletorubles.h"
 
 #include "platform/Exception.h"
+#include "platform/Tquote.h"
 #include "platform/Tregionalsettings.h"
 
 #include <QStringView>
@@ -85,7 +86,8 @@ bool IsDigit(QChar c)
 void AppendKopecks(QString &out, QStringView kopecks)
 {
     if (kopecks.size() != 2 || !IsDigit(kopecks[0]) || !IsDigit(kopecks[1]))
-        throw Exception(QStringLiteral("«%1» не является правильным целым числом.").arg(kopecks));
+        throw Exception(
+            QStringLiteral("%1 не является правильным целым числом.").arg(Quoted(kopecks.toString())));
     const int number = (kopecks[0].unicode() - u'0') * 10 + (kopecks[1].unicode() - u'0');
     out += kopecks;
     out += u" копе";

@@ -1,6 +1,7 @@
 #include "platform/Tregionalsettings.h"
 
 #include "platform/Exception.h"
+#include "platform/Tquote.h"
 
 #include <charconv>
 #include <cmath>
@@ -250,9 +251,9 @@ double StrToFloat(const QString &text)
     case TParse::Ok:
         return value;
     case TParse::Overflow:
-        throw Exception(QStringLiteral("Число «%1» вне допустимого диапазона.").arg(text));
+        throw Exception(QStringLiteral("Число %1 вне допустимого диапазона.").arg(Quoted(text)));
     case TParse::Syntax:
         break;
     }
-    throw Exception(QStringLiteral("«%1» не является правильным числом.").arg(text));
+    throw Exception(QStringLiteral("%1 не является правильным числом.").arg(Quoted(text)));
 }

@@ -1,4 +1,5 @@
 #include "platform/Exception.h"
+#include "platform/Tquote.h"
 #include "platform/Tregionalsettings.h"
 
 #include <QtTest>
@@ -163,7 +164,9 @@ private slots:
             QFAIL("StrToFloat accepted the text");
         } catch (const Exception &e) {
             QVERIFY(!e.Message().isEmpty());
-            QVERIFY2(e.Message().contains(text), qPrintable(e.Message()));
+            // The text whole, its NUL and tab shown: nothing of it cuts the message.
+            QVERIFY2(e.Message().contains(Quoted(text)), qPrintable(e.Message()));
+            QVERIFY(!e.Message().contains(QChar(0)) && !e.Message().contains(QLatin1Char('\t')));
         }
     }
 
