@@ -1,8 +1,13 @@
 #include "controls/Monthcalendar.h"
 
+#include <QLocale>
 #include <QPainter>
 
-TMonthCalendar::TMonthCalendar(QWidget *parent) : QCalendarWidget(parent) {}
+TMonthCalendar::TMonthCalendar(QWidget *parent) : QCalendarWidget(parent)
+{
+    // The names of months and days are the interface's, whatever the user's locale.
+    setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+}
 
 void TMonthCalendar::SetTodayCircle(bool circle)
 {

@@ -10,8 +10,10 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -31,8 +33,17 @@ TOsDateTimePicker::TOsDateTimePicker(QWidget *parent) : TOsFlatComboPanel(parent
     FInnerPanel->SetBevelOuter(bvNone);
     FInnerPanel->SetAlign(alClient);
     FInnerPanel->lower();
-    FPicker = new QDateTimeEdit(QDate::currentDate(), FInnerPanel);
+    // The current date and time, as the platform's picker starts with; the date format only hides the time.
+    FPicker = new QDateTimeEdit(QDateTime::currentDateTime(), FInnerPanel);
+    // The names of months and days are the interface's, whatever the user's locale.
+    FPicker->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     FPicker->setCalendarPopup(true);
+    // The calendar is a window of its own, which takes no locale from the picker, nor the week's first day
+    // from a locale set after it is made.
+    if (QCalendarWidget *calendar = FPicker->calendarWidget()) {
+        calendar->setLocale(FPicker->locale());
+        calendar->setFirstDayOfWeek(FPicker->locale().firstDayOfWeek());
+    }
     FPicker->move(-3, -4);
     ApplyDisplayFormat();
     FPicker->installEventFilter(this);
@@ -143,12 +154,16 @@ void TOsDateTimePicker::DateTimePickerUserInput(QObject *, const QString &UserSt
 
 void TOsDateTimePicker::ApplyDisplayFormat()
 {
-    if (FKind == dtkTime) {
+    // Qt's picker sets the time of day to midnight as a format without the time comes in; the value is the
+    // same date and time whatever shows of it.
+    const QDateTime kept = FPicker->dateTime();
+    const QSignalBlocker unchanged(FPicker);
+    if (FKind == dtkTime)
         FPicker->setDisplayFormat(TRegionalSettings::Instance().LongTimeFormat());
-        return;
-    }
-    FPicker->setDisplayFormat(FDateFormat == dfShort ? DayFirstFormat()
-                                                     : QLocale().dateFormat(QLocale::LongFormat));
+    else
+        FPicker->setDisplayFormat(FDateFormat == dfShort ? DayFirstFormat()
+                                                         : FPicker->locale().dateFormat(QLocale::LongFormat));
+    FPicker->setDateTime(kept);
 }
 
 void TOsDateTimePicker::SetDateFormat(TDTDateFormat format)

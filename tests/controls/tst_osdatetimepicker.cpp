@@ -1,8 +1,10 @@
 #include "controls/Osdatetimepicker.h"
 
+#include "Defaultlocale.h"
 #include "controls/Combobutton.h"
 #include "platform/Tregionalsettings.h"
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -74,6 +76,10 @@ private slots:
     void CalColorsColourTheCalendar();
     void BoldDays_data();
     void BoldDays();
+    void StartsAtTheCurrentDateAndTime_data();
+    void StartsAtTheCurrentDateAndTime();
+    void CalendarShowsTheNeighbouringMonthsDaysGrey();
+    void NamesAreRussianWhateverTheLocale();
 };
 
 void TestOsDateTimePicker::BorderAndButtonAreClippedAway()
@@ -356,6 +362,105 @@ void TestOsDateTimePicker::BoldDays()
     quint32 info = 0xFFFFFFFFu;
     picker.BoldDays(days.constData(), static_cast<int>(days.size()), info);
     QCOMPARE(info, expected);
+}
+
+void TestOsDateTimePicker::StartsAtTheCurrentDateAndTime_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("format");
+    QTest::newRow("short date") << int(TOsDateTimePicker::dtkDate) << int(TOsDateTimePicker::dfShort);
+    QTest::newRow("long date") << int(TOsDateTimePicker::dtkDate) << int(TOsDateTimePicker::dfLong);
+    QTest::newRow("time") << int(TOsDateTimePicker::dtkTime) << int(TOsDateTimePicker::dfShort);
+}
+
+// The time of day is there whatever the picker shows of it, and stays as what it shows changes.
+void TestOsDateTimePicker::StartsAtTheCurrentDateAndTime()
+{
+    QFETCH(int, kind);
+    QFETCH(int, format);
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+    TOsDateTimePicker picker;
+    const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
+    QVERIFY2(picker.GetDateTime() >= before && picker.GetDateTime() <= after,
+             qPrintable(picker.GetDateTime().toString(Qt::ISODateWithMs)));
+    const QTime time = picker.GetTime();
+    picker.SetDate(QDate(2001, 3, 5));
+    QCOMPARE(picker.GetDateTime(), QDateTime(QDate(2001, 3, 5), time));
+    QSignalSpy changes(&picker, &TOsDateTimePicker::OnChange);
+    picker.SetKind(TOsDateTimePicker::TDateTimeKind(kind));
+    picker.SetDateFormat(TOsDateTimePicker::TDTDateFormat(format));
+    QCOMPARE(picker.GetDateTime(), QDateTime(QDate(2001, 3, 5), time));
+    QCOMPARE(changes.count(), 0);
+}
+
+// The darkest pixel of a day's cell: its number.
+static QColor DayInk(const QImage &image, const QRect &cell)
+{
+    QColor darkest = Qt::white;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < darkest.lightness())
+                darkest = image.pixelColor(x, y);
+    return darkest;
+}
+
+void TestOsDateTimePicker::CalendarShowsTheNeighbouringMonthsDaysGrey()
+{
+    TOsDateTimePicker picker;
+    // Thursday 1 March 2001: the first week starts with 26 February.
+    picker.SetDate(QDate(2001, 3, 1));
+    QCalendarWidget *calendar = picker.Picker()->calendarWidget();
+    calendar->resize(calendar->sizeHint());
+    calendar->setSelectedDate(QDate(2001, 3, 1));
+    const QImage image = calendar->grab().toImage();
+    auto *days = calendar->findChild<QTableView *>("qt_calendar_calendarview");
+    QVERIFY(days);
+    const auto cellOf = [&](const QString &text, int row) {
+        for (int column = 0; column < days->model()->columnCount(); ++column) {
+            const QModelIndex index = days->model()->index(row, column);
+            if (index.data().toString() == text)
+                return QRect(days->viewport()->mapTo(calendar, days->visualRect(index).topLeft()),
+                             days->visualRect(index).size())
+                    .adjusted(1, 1, -1, -1);
+        }
+        return QRect();
+    };
+    const QRect february = cellOf(QStringLiteral("26"), 1);
+    const QRect march = cellOf(QStringLiteral("7"), 2);
+    QVERIFY(february.isValid() && march.isValid());
+    const QColor background = image.pixelColor(march.topLeft());
+    const QColor trailing = DayInk(image, february);
+    const QColor own = DayInk(image, march);
+    // Seen on the month's background, and lighter than the month's own days.
+    QVERIFY2(trailing.lightness() < background.lightness() - 40,
+             qPrintable(trailing.name() + " on " + background.name()));
+    QVERIFY2(trailing.lightness() > own.lightness() + 40,
+             qPrintable(trailing.name() + " beside " + own.name()));
+}
+
+void TestOsDateTimePicker::NamesAreRussianWhateverTheLocale()
+{
+    const TDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    TRegionalSettings::Instance().SetDateSeparator(QLatin1Char('.'));
+    TOsDateTimePicker picker;
+    picker.SetDate(QDate(2001, 3, 5));
+    QCalendarWidget *calendar = picker.Picker()->calendarWidget();
+    calendar->setCurrentPage(2001, 3);
+    auto *month = calendar->findChild<QAbstractButton *>("qt_calendar_monthbutton");
+    QVERIFY(month);
+    QCOMPARE(month->text().toLower(), QStringLiteral("март"));
+    auto *days = calendar->findChild<QTableView *>("qt_calendar_calendarview");
+    QVERIFY(days);
+    QStringList names;
+    for (int column = 0; column < days->model()->columnCount(); ++column)
+        names << days->model()->index(0, column).data().toString().toLower();
+    QVERIFY2(names.contains(QStringLiteral("пн")) && names.contains(QStringLiteral("вс")),
+             qPrintable(names.join(' ')));
+    QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+    picker.SetDateFormat(TOsDateTimePicker::dfLong);
+    QVERIFY2(picker.Picker()->text().contains(QStringLiteral("марта")), qPrintable(picker.Picker()->text()));
+    // The text the window reads stays the date in figures.
+    QCOMPARE(picker.WMGetText(), QStringLiteral("05.03.2001"));
 }
 
 QTEST_MAIN(TestOsDateTimePicker)

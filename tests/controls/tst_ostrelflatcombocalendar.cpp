@@ -1,5 +1,6 @@
 #include "controls/Ostrelflatcombocalendar.h"
 
+#include "Defaultlocale.h"
 #include "controls/Combobutton.h"
 #include "platform/Tregionalsettings.h"
 
@@ -72,6 +73,7 @@ private slots:
     void TodayCircleRingsToday();
     void KeysInTheOpenCalendar_data();
     void KeysInTheOpenCalendar();
+    void NamesAreRussianWhateverTheLocale();
 };
 
 void TestOstrelFlatComboCalendar::MakingOneSetsTheDateSeparator()
@@ -316,6 +318,22 @@ void TestOstrelFlatComboCalendar::TodayCircleRingsToday()
              qPrintable(QStringLiteral("%1 x %2").arg(changed.width()).arg(changed.height())));
     const QColor ring = ringed.pixelColor(changed.center().x(), changed.top());
     QVERIFY2(ring.red() > 150 && ring.green() < 120 && ring.blue() < 120, qPrintable(ring.name()));
+}
+
+void TestOstrelFlatComboCalendar::NamesAreRussianWhateverTheLocale()
+{
+    const TDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    TCalendarWindow window;
+    window.Calendar->SetDate(Day(2001, 3, 5));
+    window.Calendar->ComboFormShow();
+    QCalendarWidget *calendar = window.Calendar->Calendar();
+    auto *month = calendar->findChild<QToolButton *>("qt_calendar_monthbutton");
+    QVERIFY(month);
+    QCOMPARE(month->text().toLower(), QStringLiteral("март"));
+    QStringList names;
+    for (int column = 0; column < window.Days()->model()->columnCount(); ++column)
+        names << window.Days()->model()->index(0, column).data().toString().toLower();
+    QCOMPARE(names, (QStringList{"пн", "вт", "ср", "чт", "пт", "сб", "вс"}));
 }
 
 QTEST_MAIN(TestOstrelFlatComboCalendar)
