@@ -3,6 +3,7 @@
 #include "controls/Comboformunit.h"
 #include "controls/Ownerdrawdelegate.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -199,6 +200,7 @@ void TOstrelFlatComboBox::SetDropDownHeight()
 void TOstrelFlatComboBox::ScrollRows(int rows)
 {
     FSkipMove = true;
+    FSkipMoveAt = QCursor::pos();
     QScrollBar *bar = FScrollBox->verticalScrollBar();
     bar->setValue(bar->value() + rows * FItemHeight);
 }
@@ -303,9 +305,11 @@ void TOstrelFlatComboBox::MyComboBoxClick(QObject *)
 
 void TOstrelFlatComboBox::MyComboBoxMouseMove(QObject *, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (FSkipMove || !FComboBoxHotTrack) {
-        FSkipMove = false;
-    } else {
+    // Only a move to where the pointer stood as the keys scrolled is the list sliding under a still pointer;
+    // Qt sends none for that, so the next move is most often the user's own, and is followed.
+    const bool listSlid = FSkipMove && FList->viewport()->mapToGlobal(QPoint(X, Y)) == FSkipMoveAt;
+    FSkipMove = false;
+    if (FComboBoxHotTrack && !listSlid) {
         const QModelIndex at = FList->indexAt(QPoint(X, Y));
         SelectRow(at.isValid() ? at.row() : -1);
     }

@@ -3,6 +3,7 @@
 #include "controls/Ostrelflatcomboform.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QStringList>
 #include <QStyle>
 
@@ -111,7 +112,9 @@ private:
     QScrollArea *FScrollBox = nullptr;
     QListWidget *FList = nullptr;
     int FTopItem = 0;
+    // Set by the keys' scrolling, with where the pointer stood: a move there is no move of the user's.
     bool FSkipMove = false;
+    QPoint FSkipMoveAt;
     int FDropDownCount = 8;
     int FItemHeight = 13;
     bool FSorted = false;

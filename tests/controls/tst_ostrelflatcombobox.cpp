@@ -2,8 +2,10 @@
 
 #include "controls/Comboformunit.h"
 
+#include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -80,6 +82,8 @@ private slots:
     void TypingInTheOpenListFindsARow();
     void MouseHotTracksAndTakesARow_data();
     void MouseHotTracksAndTakesARow();
+    void FirstMoveAfterKeyboardScrollingIsFollowed_data();
+    void FirstMoveAfterKeyboardScrollingIsFollowed();
     void TypingInTheEditIsAChange();
     void WheelScrollsTheOpenListAndStepsTheClosedBox();
     void OwnerDrawnRows_data();
@@ -291,6 +295,45 @@ void TestOstrelFlatComboBox::MouseHotTracksAndTakesARow()
     QCOMPARE(window.Form->isVisible(), !takes);
     QCOMPARE(window.Combo->GetText(), takes ? Items(5).at(2) : QString());
     QCOMPARE(window.Changes, takes ? QStringList{Items(5).at(2)} : QStringList());
+}
+
+// A mouse move as the windowing system delivers it to the list's rows.
+static void MoveTo(QWidget *rows, const QPoint &at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(rows->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+}
+
+void TestOstrelFlatComboBox::FirstMoveAfterKeyboardScrollingIsFollowed_data()
+{
+    QTest::addColumn<bool>("pointerStill");
+    QTest::newRow("the hand moves the pointer") << false;
+    QTest::newRow("the list slid under a still pointer") << true;
+}
+
+void TestOstrelFlatComboBox::FirstMoveAfterKeyboardScrollingIsFollowed()
+{
+    QFETCH(bool, pointerStill);
+    TComboBoxWindow window(20);
+    window.Combo->SetItemIndex(0);
+    window.Open();
+    QWidget *rows = window.Combo->List()->viewport();
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(window.Form, Qt::Key_Down);
+    QCOMPARE(window.Combo->GetItemIndex(), 9);
+    QVERIFY(window.ScrollPosition() > 0);
+    const int top = window.Combo->TopItem();
+    if (pointerStill) {
+        MoveTo(rows, rows->mapFromGlobal(QCursor::pos()));
+        QCOMPARE(window.Combo->GetItemIndex(), 9);
+    }
+    // The first move of the hand takes the row under the pointer.
+    MoveTo(rows, window.RowCentre(top + 2));
+    QCOMPARE(window.Combo->GetItemIndex(), top + 2);
+    MoveTo(rows, window.RowCentre(top + 3));
+    QCOMPARE(window.Combo->GetItemIndex(), top + 3);
+    QVERIFY(window.Form->isVisible());
 }
 
 void TestOstrelFlatComboBox::TypingInTheEditIsAChange()
