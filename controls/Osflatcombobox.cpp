@@ -56,6 +56,16 @@ TOsFlatComboBox::TOsFlatComboBox(QWidget *parent) : TOsFlatComboPanel(parent)
     Resize();
 }
 
+// The strip is the field's face between its text and the button: disabled, the field shows the palette's
+// disabled face, and a white strip would stand out of it.
+void TOsFlatComboBox::changeEvent(QEvent *event)
+{
+    TOsFlatComboPanel::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        FWhiteStrip->SetColor(
+            isEnabled() ? clWhite : TColor::FromQColor(palette().color(QPalette::Disabled, QPalette::Base)));
+}
+
 // The list is a pop-up window of the combo box's own; its showing and hiding are the drop-down and close-up.
 void TOsFlatComboBox::WatchList()
 {

@@ -118,6 +118,7 @@ protected:
 
     void Resize() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FollowList();

@@ -68,6 +68,15 @@ void TOsFlatPanel::leaveEvent(QEvent *)
     CMMouseLeave();
 }
 
+// Disabled, the fields inside show the palette's disabled face: the white that hides the frame turns to that
+// face too, or it would ring them.
+QColor TOsFlatPanel::FaceColor() const
+{
+    if (!isEnabled() && GetColor() == clWhite)
+        return palette().color(QPalette::Disabled, QPalette::Base);
+    return TPanel::FaceColor();
+}
+
 void TOsFlatPanel::FocusChanged(QWidget *, QWidget *now)
 {
     // Only a move of the focus inside the panel's own window enters or leaves it: another window, a menu or

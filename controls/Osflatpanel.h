@@ -34,6 +34,7 @@ protected:
 
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    QColor FaceColor() const override;
 
 private:
     void FocusChanged(QWidget *old, QWidget *now);

@@ -171,7 +171,7 @@ void TPanel::PaintPanel(QPainter &painter)
     const QPalette &palette = this->palette();
     const QColor light = clBtnHighlight.ToQColor(palette);
     const QColor shadow = clBtnShadow.ToQColor(palette);
-    const QColor face = FColor.ToQColor(palette);
+    const QColor face = FaceColor();
     QRect area = rect();
     const auto bevel = [&](TBevelCut cut) {
         if (cut == bvNone)
@@ -196,6 +196,11 @@ void TPanel::PaintPanel(QPainter &painter)
         painter.setFont(font());
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, FCaption);
     }
+}
+
+QColor TPanel::FaceColor() const
+{
+    return FColor.ToQColor(palette());
 }
 
 void TPanel::paintEvent(QPaintEvent *)

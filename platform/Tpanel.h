@@ -74,6 +74,8 @@ protected:
     bool event(QEvent *event) override;
     // Draws the bevels, the border and the face; Paint overrides call it first, as the panel's own painting.
     void PaintPanel(QPainter &painter);
+    // The colour of the border and the face: Color as the palette shows it.
+    virtual QColor FaceColor() const;
 
 private:
     TColor FColor;

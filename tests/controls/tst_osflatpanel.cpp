@@ -1,5 +1,14 @@
 #include "controls/Osflatpanel.h"
 
+#include "controls/Combobutton.h"
+#include "controls/Osdatetimepicker.h"
+#include "controls/Osflatcombobox.h"
+#include "controls/Osflatmaskedit.h"
+#include "controls/Oshotkey.h"
+#include "controls/Ostrelflatcombobox.h"
+#include "controls/Ostrelflatcombocalendar.h"
+#include "controls/Ostrelflatedit.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -77,6 +86,8 @@ private slots:
     void DeletingAFocusedPanelRaisesNothing();
     void AnotherWindowTakingTheFocusIsNoExit();
     void ClearedFocusIsAnExit();
+    void HiddenFrameIsTheFieldsFace_data();
+    void HiddenFrameIsTheFieldsFace();
 };
 
 void TestOsFlatPanel::InitialValues()
@@ -251,6 +262,92 @@ void TestOsFlatPanel::ClearedFocusIsAnExit()
     QTRY_COMPARE(window.Log, (QStringList{"OnEnter", "OnExit"}));
     window.Inner->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(window.Log, (QStringList{"OnEnter", "OnExit", "OnEnter"}));
+}
+
+// Every control built on the flat panel, each with its field empty or holding only a short text.
+static TOsFlatPanel *MakeFlatControl(const QString &name, QWidget *parent)
+{
+    if (name == "flat panel") {
+        auto *panel = new TOsFlatPanel(parent);
+        auto *edit = new QLineEdit(panel);
+        edit->setFrame(false);
+        edit->setProperty("Align", TPanel::alClient);
+        return panel;
+    }
+    if (name == "flat edit")
+        return new TOstrelFlatEdit(parent);
+    if (name == "masked edit")
+        return new TOsFlatMaskEdit(parent);
+    if (name == "hot key")
+        return new TOsHotKey(parent);
+    if (name == "combo panel")
+        return new TOsFlatComboPanel(parent);
+    if (name == "own combo box")
+        return new TOstrelFlatComboBox(parent);
+    if (name == "platform combo box")
+        return new TOsFlatComboBox(parent);
+    if (name == "calendar field")
+        return new TOstrelFlatComboCalendar(parent);
+    if (name == "date-time picker")
+        return new TOsDateTimePicker(parent);
+    return nullptr;
+}
+
+void TestOsFlatPanel::HiddenFrameIsTheFieldsFace_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("enabled");
+    for (const char *control :
+         {"flat panel", "flat edit", "masked edit", "hot key", "combo panel", "own combo box",
+          "platform combo box", "calendar field", "date-time picker"}) {
+        QTest::addRow("%s", control) << QString::fromLatin1(control) << true;
+        QTest::addRow("%s, disabled", control) << QString::fromLatin1(control) << false;
+    }
+}
+
+// With the mouse and the focus away, the frame vanishes into the field: the ring, the field's edge inside
+// it and, in the platform combo box, the strip before the button are all of one colour, white or, disabled,
+// the palette's disabled face of a field.
+void TestOsFlatPanel::HiddenFrameIsTheFieldsFace()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, enabled);
+    QWidget window;
+    window.resize(200, 80);
+    TOsFlatPanel *panel = MakeFlatControl(control, &window);
+    QVERIFY(panel);
+    panel->move(20, 20);
+    panel->setEnabled(enabled);
+    auto *outside = new QLineEdit(&window);
+    outside->setGeometry(20, 50, 145, 20);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    outside->setFocus();
+    QTest::mouseMove(&window, QPoint(190, 5));
+    QTRY_COMPARE(quint32(panel->GetColor()), quint32(clWhite));
+    const QColor face =
+        enabled ? QColor(Qt::white) : window.palette().color(QPalette::Disabled, QPalette::Base);
+    QVERIFY2(enabled || face != QColor(Qt::white),
+             "the palette's disabled field is white: nothing to tell apart");
+    const QImage image = panel->grab().toImage();
+    // Up to the drop-down button, where there is one; the ring goes on past it.
+    const auto *button = panel->findChild<TComboButton *>();
+    const int fieldEnd = button ? button->x() : image.width() - 1;
+    QList<QPoint> points;
+    for (int x = 0; x < image.width(); ++x)
+        points << QPoint(x, 0) << QPoint(x, image.height() - 1);
+    for (int y = 1; y < image.height() - 1; ++y)
+        points << QPoint(0, y) << QPoint(image.width() - 1, y);
+    for (int x = 1; x < fieldEnd; ++x)
+        points << QPoint(x, 1);
+    for (const QPoint &point : points) {
+        const QColor colour = image.pixelColor(point);
+        QVERIFY2(colour == face, qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
+                                                .arg(point.x())
+                                                .arg(point.y())
+                                                .arg(colour.name(), face.name())));
+    }
 }
 
 QTEST_MAIN(TestOsFlatPanel)
