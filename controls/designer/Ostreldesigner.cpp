@@ -52,6 +52,14 @@ QString TOstrelWidgetPlugin::domXml() const
                            text.toHtmlEscaped());
         break;
     }
+    // So is the width the caption bar was made with to hold its caption.
+    if (const int index = sample->metaObject()->indexOfProperty("CaptionWidth"); index >= 0) {
+        caption +=
+            QStringLiteral("  <property name=\"CaptionWidth\"%1>\n   <number>%2</number>\n  </property>\n")
+                .arg(sample->metaObject()->property(index).hasStdCppSet() ? QString()
+                                                                          : QStringLiteral(" stdset=\"0\""))
+                .arg(sample->property("CaptionWidth").toInt());
+    }
     return QStringLiteral("<ui language=\"c++\">\n"
                           " <widget class=\"%1\" name=\"%2\">\n"
                           "  <property name=\"geometry\">\n"

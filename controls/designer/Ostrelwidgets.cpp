@@ -15,6 +15,8 @@
 #include "controls/Ostrellabel.h"
 #include "controls/Ostrelsimplespeedbutton.h"
 
+#include <QFontMetrics>
+
 namespace {
 
 template <class T> QWidget *Make(QWidget *parent)
@@ -22,13 +24,30 @@ template <class T> QWidget *Make(QWidget *parent)
     return new T(parent);
 }
 
+// Wide enough for the whole caption with a character's room on each side: a speed button's 23 pixels hold
+// no word, and the caption bar's 57 would run its caption under the lines.
+void FitCaption(QWidget *control, const QString &caption)
+{
+    const QFontMetrics metrics(control->font());
+    const int needed = metrics.size(Qt::TextShowMnemonic, caption).width() + 2 * metrics.averageCharWidth();
+    if (control->metaObject()->indexOfProperty("CaptionWidth") >= 0) {
+        if (control->property("CaptionWidth").toInt() < needed)
+            control->setProperty("CaptionWidth", needed);
+        return;
+    }
+    if (control->width() < needed)
+        control->resize(needed, control->height());
+}
+
 // A control that shows nothing without a caption comes onto the form with one.
 template <class T> std::function<QWidget *(QWidget *)> MakeCaptioned(const char *caption)
 {
     return [caption](QWidget *parent) {
         auto *control = new T(parent);
+        const QString text = QString::fromUtf8(caption);
         control->setProperty(control->metaObject()->indexOfProperty("Caption") >= 0 ? "Caption" : "text",
-                             QString::fromUtf8(caption));
+                             text);
+        FitCaption(control, text);
         return control;
     };
 }

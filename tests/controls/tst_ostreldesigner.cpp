@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+#include <QImage>
 #include <QPluginLoader>
 #include <QTest>
 #include <QWidget>
@@ -18,6 +20,7 @@ private slots:
     void initTestCase();
     void ListsEveryControlOnceInOstrel();
     void CreatesEachControl();
+    void CaptionsShowWhole();
 
 private:
     QList<QDesignerCustomWidgetInterface *> Widgets;
@@ -95,7 +98,59 @@ void TestOstrelDesigner::CreatesEachControl()
             if (!caption.isEmpty())
                 QVERIFY2(xml.contains(QStringLiteral("<string>%1</string>").arg(caption)), qPrintable(xml));
         }
+        // And the caption bar the width that holds its caption.
+        if (made->metaObject()->indexOfProperty("CaptionWidth") >= 0)
+            QVERIFY2(xml.contains(QStringLiteral(
+                                      "<property name=\"CaptionWidth\" stdset=\"0\">\n   <number>%1</number>")
+                                      .arg(made->property("CaptionWidth").toInt())),
+                     qPrintable(xml));
     }
+}
+
+// A control dropped on a form shows its caption whole: its button's picture has the caption's ink from end
+// to end, clear of the button's edges (the caption bar's lines begin there).
+void TestOstrelDesigner::CaptionsShowWhole()
+{
+    QVERIFY(!Widgets.isEmpty());
+    int checked = 0;
+    for (QDesignerCustomWidgetInterface *widget : Widgets) {
+        QWidget form;
+        QWidget *made = widget->createWidget(&form);
+        QList<QAbstractButton *> buttons = made->findChildren<QAbstractButton *>();
+        if (auto *button = qobject_cast<QAbstractButton *>(made))
+            buttons << button;
+        for (QAbstractButton *button : buttons) {
+            // Not those of a drop-down's content, which is a window of its own.
+            if (button->text().isEmpty() || button->window() != &form)
+                continue;
+            const QImage image = button->grab().toImage();
+            // A corner is the background: the caption stands in the middle.
+            const QRgb background = image.pixel(0, 0);
+            int first = image.width();
+            int last = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (image.pixel(x, y) != background) {
+                        first = qMin(first, x);
+                        last = x;
+                        break;
+                    }
+            const QString text = button->text().remove(QLatin1Char('&'));
+            const int advance = button->fontMetrics().horizontalAdvance(text);
+            const QString where = QStringLiteral("%1: «%2», %3 px, ink from %4 to %5 of %6")
+                                      .arg(widget->name(), text)
+                                      .arg(advance)
+                                      .arg(first)
+                                      .arg(last)
+                                      .arg(image.width());
+            QVERIFY2(first > 0 && last < image.width() - 1, qPrintable(where));
+            // Letters may stand a pixel or two inside their advance at either end.
+            QVERIFY2(last - first + 1 >= advance - 4, qPrintable(where));
+            ++checked;
+        }
+    }
+    // The speed button, the flat button and the caption bar.
+    QCOMPARE(checked, 3);
 }
 
 QTEST_MAIN(TestOstrelDesigner)
