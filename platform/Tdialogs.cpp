@@ -3,8 +3,16 @@
 #include "platform/Tqtdialogs.h"
 
 namespace {
+
 TDialogs *Installed = nullptr;
-}
+
+class TNoProgress : public TDialogs::TProgress
+{
+public:
+    bool Step(qint64, qint64) override { return true; }
+};
+
+} // namespace
 
 TDialogs &TDialogs::Instance()
 {
@@ -15,4 +23,9 @@ TDialogs &TDialogs::Instance()
 void TDialogs::Install(TDialogs *dialogs)
 {
     Installed = dialogs;
+}
+
+std::unique_ptr<TDialogs::TProgress> TDialogs::Progress(QWidget *, const QString &, const QString &)
+{
+    return std::make_unique<TNoProgress>();
 }

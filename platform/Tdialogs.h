@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -47,6 +48,16 @@ struct TFontChoice
 class TDialogs
 {
 public:
+    // A long task's progress in a box with a cancel button. The box shows only once the task has lasted a
+    // moment; every step lets the windows repaint, so nothing looks frozen meanwhile.
+    class TProgress
+    {
+    public:
+        virtual ~TProgress() = default;
+        // done of total (bytes, items); false once the user has cancelled.
+        virtual bool Step(qint64 done, qint64 total) = 0;
+    };
+
     virtual ~TDialogs() = default;
 
     // The one in use; Qt's dialogs unless something else was installed.
@@ -75,4 +86,7 @@ public:
     // index of the chosen row, or nothing when cancelled.
     virtual std::optional<int> ChooseItem(QWidget *parent, const QString &caption, const QString &prompt,
                                           const QStringList &columns, const QList<QStringList> &rows) = 0;
+    // The progress box of a task about to start, closed when the object goes. By default no box: nothing is
+    // shown and nothing cancels.
+    virtual std::unique_ptr<TProgress> Progress(QWidget *parent, const QString &caption, const QString &text);
 };

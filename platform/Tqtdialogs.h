@@ -18,4 +18,7 @@ public:
     bool OpenUrl(const QUrl &url) override;
     std::optional<int> ChooseItem(QWidget *parent, const QString &caption, const QString &prompt,
                                   const QStringList &columns, const QList<QStringList> &rows) override;
+    // A TQtProgress.
+    std::unique_ptr<TProgress> Progress(QWidget *parent, const QString &caption,
+                                        const QString &text) override;
 };

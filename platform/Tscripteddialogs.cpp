@@ -144,3 +144,40 @@ std::optional<int> TScriptedDialogs::ChooseItem(QWidget *, const QString &captio
     Record(call);
     return FChooseAnswers.isEmpty() ? std::nullopt : FChooseAnswers.dequeue();
 }
+
+namespace {
+
+class TScriptedProgress : public TDialogs::TProgress
+{
+public:
+    TScriptedProgress(QList<std::pair<qint64, qint64>> &steps, int cancelAt)
+        : FSteps(steps), FCancelAt(cancelAt)
+    {
+    }
+
+    bool Step(qint64 done, qint64 total) override
+    {
+        FSteps.append({done, total});
+        ++FCount;
+        return FCancelAt <= 0 || FCount < FCancelAt;
+    }
+
+private:
+    QList<std::pair<qint64, qint64>> &FSteps;
+    int FCancelAt;
+    int FCount = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TDialogs::TProgress> TScriptedDialogs::Progress(QWidget *, const QString &caption,
+                                                                const QString &text)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::Progress;
+    call.Caption = caption;
+    call.Text = text;
+    Record(call);
+    return std::make_unique<TScriptedProgress>(ProgressSteps,
+                                               FProgressCancels.isEmpty() ? 0 : FProgressCancels.dequeue());
+}

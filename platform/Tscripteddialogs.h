@@ -17,11 +17,12 @@ struct TDialogCall
         Print,
         Font,
         OpenUrl,
-        Choose
+        Choose,
+        Progress
     };
 
     TKind Kind = TKind::MessageBox;
-    QString Text;    // message box
+    QString Text;    // message box, or the line of a progress box
     QString Caption; // message box caption, or the title of a file dialog
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons;
@@ -60,6 +61,10 @@ public:
     void SetOpenUrlResult(bool result) { FOpenUrlResult = result; }
     // row = nothing cancels the chooser.
     void AnswerChoose(std::optional<int> row) { FChooseAnswers.enqueue(row); }
+    // The next progress box is cancelled at its step-th step (1 for the first); unscripted ones never are.
+    void CancelProgressAt(int step) { FProgressCancels.enqueue(step); }
+    // Every step of every progress box so far: done, then total.
+    QList<std::pair<qint64, qint64>> ProgressSteps;
 
     // Runs inside every call, before it answers: lets a test look at the application while a box is up.
     std::function<void(const TDialogCall &)> OnCall;
@@ -81,6 +86,9 @@ public:
     bool OpenUrl(const QUrl &url) override;
     std::optional<int> ChooseItem(QWidget *parent, const QString &caption, const QString &prompt,
                                   const QStringList &columns, const QList<QStringList> &rows) override;
+    // Recorded with the caption and the line; each step is recorded in ProgressSteps.
+    std::unique_ptr<TProgress> Progress(QWidget *parent, const QString &caption,
+                                        const QString &text) override;
 
 private:
     void Record(const TDialogCall &call);
@@ -99,5 +107,6 @@ private:
     QQueue<TPrintAnswer> FPrintAnswers;
     QQueue<std::optional<TFontChoice>> FFontAnswers;
     QQueue<std::optional<int>> FChooseAnswers;
+    QQueue<int> FProgressCancels;
     bool FOpenUrlResult = true;
 };
