@@ -1,6 +1,7 @@
 #include "app/Blank_main.h"
 
 #include "app/Aboutformunit.h"
+#include "app/Tbatchexport.h"
 #include "app/Tostrelerror.h"
 #include "document/Tclientbankexchange.h"
 #include "document/Tfields.h"
@@ -849,11 +850,16 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
         return false;
     };
     TClientBankExchange file(path);
-    if (!file.Scan())
-        return refuse(file.Error());
-    const QString skipped = file.Skipped() > 0
-                                ? QStringLiteral("Документов другого вида пропущено: %1.").arg(file.Skipped())
-                                : QString();
+    bool listed = false;
+    {
+        // A large file takes a while: the box shows how far the reading is and lets the user stop it.
+        const std::unique_ptr<TDialogs::TProgress> progress = TDialogs::Instance().Progress(
+            this, ExchangeCaption, QStringLiteral("Чтение файла %1...").arg(name));
+        listed = file.Scan([&progress](qint64 done, qint64 total) { return progress->Step(done, total); });
+    }
+    if (!listed)
+        return file.Cancelled() ? false : refuse(file.Error());
+    const QString skipped = TBatchExport::SkippedNote(file);
     if (file.Orders().isEmpty())
         return refuse(QStringLiteral("В файле нет платежных поручений. ") + skipped);
     int index = 0;
@@ -875,8 +881,9 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
         index = *row;
     }
     TClientBankExchange::TOrder order;
+    QStringList notes;
     try {
-        order = file.ReadOrder(index);
+        order = TBatchExport::ReadExchangeOrder(file, index, ui->MenuItemAutosum->isChecked(), notes);
     } catch (const Exception &e) {
         return refuse(e.Message());
     }
@@ -884,8 +891,13 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
     for (int i = 0; i < TBlankFields::FieldCount; ++i)
         fields.SetFieldText(i, order[i]);
     SetFileName(Untitled);
+    // What was not taken is said: a value left out of the blank, documents of other kinds.
     if (file.Orders().size() == 1 && !skipped.isEmpty())
-        TDialogs::Instance().MessageBox(this, skipped, ExchangeCaption, TMsgIcon::Information,
+        notes.prepend(skipped);
+    if (!notes.isEmpty())
+        TDialogs::Instance().MessageBox(this, notes.join(QLatin1Char('\n')), ExchangeCaption,
+                                        notes.size() == 1 && notes.first() == skipped ? TMsgIcon::Information
+                                                                                      : TMsgIcon::Warning,
                                         TMsgButton::Ok);
     return true;
 }

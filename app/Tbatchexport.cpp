@@ -1,8 +1,8 @@
 #include "app/Tbatchexport.h"
 
-#include "document/Tclientbankexchange.h"
 #include "document/Tordercheck.h"
 #include "document/Treadwritefields.h"
+#include "input/Autosum.h"
 #include "platform/Exception.h"
 #include "platform/Tdialogs.h"
 #include "print/Blank_print.h"
@@ -61,7 +61,82 @@ public:
     QString Error;
 };
 
+const QString OptionsKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm");
+
+// A document's name from its number and date, "15 от 05.03.2024": what no file name may hold becomes "_".
+QString DocumentName(const TClientBankExchange::TOrder &order)
+{
+    QString number = order[0].trimmed().left(100);
+    for (QChar &c : number) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    if (number.startsWith(QLatin1Char('.')))
+        number[0] = QLatin1Char('_');
+    if (number.isEmpty())
+        number = QStringLiteral("Без номера");
+    const QString date = TClientBankExchange::ExchangeDate(order[TBlankFields::DateField]);
+    return date.isEmpty() ? number : number + QStringLiteral(" от ") + date;
+}
+
+// Creates an empty file of a name not yet taken in folder, and returns its path: the name is held from the
+// moment it is chosen, so that no file is ever written over.
+QString NewDocument(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    for (int n = 1; n < 10000; ++n) {
+        const QString path = dir.filePath(n == 1 ? name + QStringLiteral(".vxl")
+                                                 : QStringLiteral("%1 (%2).vxl").arg(name).arg(n));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            throw Exception(QStringLiteral("%1: файл не создается: %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    throw Exception(QStringLiteral("%1: все имена для документа «%2» заняты")
+                        .arg(QDir::toNativeSeparators(folder), name));
+}
+
 } // namespace
+
+bool TBatchExport::AutosumOption()
+{
+    try {
+        return TVexiloOptions(OptionsKey).Autosum;
+    } catch (...) {
+        return TVexiloOptions().Autosum;
+    }
+}
+
+void TBatchExport::ComputeWords(std::array<QString, 24> &texts, bool autosum)
+{
+    if (!autosum)
+        return;
+    const QString &amount = texts[TBlankFields::AmountField];
+    if (amount.isEmpty()) {
+        texts[TBlankFields::AmountInWordsField].clear();
+        return;
+    }
+    try {
+        texts[TBlankFields::AmountInWordsField] = AmountTextToWords(amount);
+    } catch (...) {
+    }
+}
+
+TClientBankExchange::TOrder TBatchExport::ReadExchangeOrder(const TClientBankExchange &file, int index,
+                                                            bool autosum, QStringList &notes)
+{
+    TClientBankExchange::TOrder order = file.ReadOrder(index, &notes);
+    ComputeWords(order, autosum);
+    return order;
+}
+
+QString TBatchExport::SkippedNote(const TClientBankExchange &file)
+{
+    return file.Skipped() > 0 ? QStringLiteral("Документов другого вида пропущено: %1.").arg(file.Skipped())
+                              : QString();
+}
 
 QString TBatchExport::ReadOrder(const QString &orderFile, std::array<QString, 24> &texts)
 {
@@ -80,6 +155,8 @@ QString TBatchExport::ReadOrder(const QString &orderFile, std::array<QString, 24
     if (!opened || !dialogs.Error.isEmpty())
         return QStringLiteral("%1: %2").arg(
             orderName, dialogs.Error.isEmpty() ? QStringLiteral("документ не прочитан") : dialogs.Error);
+    // Open fills the amount after its words: with autosum on, the words then follow the amount.
+    ComputeWords(texts, AutosumOption());
     return QString();
 }
 
@@ -138,12 +215,65 @@ QString TBatchExport::Export1C(const QString &exchangeFile, const QStringList &o
     }
 }
 
+QString TBatchExport::Import1C(const QString &exchangeFile, const QString &folder, QStringList &notes)
+{
+    try {
+        const QString name = QDir::toNativeSeparators(exchangeFile);
+        TClientBankExchange file(exchangeFile);
+        if (!file.Scan())
+            return name + QStringLiteral(": ") + file.Error();
+        const QString skipped = SkippedNote(file);
+        if (file.Orders().isEmpty())
+            return name + QStringLiteral(": В файле нет платежных поручений.") +
+                   (skipped.isEmpty() ? QString() : QLatin1Char(' ') + skipped);
+        const QFileInfo target(folder);
+        if (target.exists() && !target.isDir())
+            return QStringLiteral("%1: это не папка").arg(QDir::toNativeSeparators(folder));
+
+        // Every order is read before anything is written: one that cannot be read refuses the file.
+        const bool autosum = AutosumOption();
+        QStringList read;
+        for (int i = 0; i < file.Orders().size(); ++i) {
+            try {
+                ReadExchangeOrder(file, i, autosum, read);
+            } catch (const Exception &e) {
+                return QStringLiteral("%1: поручение в строке %2: %3")
+                    .arg(name)
+                    .arg(file.Orders().at(i).Line)
+                    .arg(e.Message());
+            }
+        }
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("%1: папка не создается").arg(QDir::toNativeSeparators(folder));
+        for (int i = 0; i < file.Orders().size(); ++i) {
+            QStringList again;
+            TClientBankExchange::TOrder order = ReadExchangeOrder(file, i, autosum, again);
+            const QString path = NewDocument(folder, DocumentName(order));
+            TReadWriteFields writer(order, path);
+            if (!writer.WriteFields()) {
+                QFile::remove(path);
+                return QStringLiteral("%1: файл не записан: %2")
+                    .arg(QDir::toNativeSeparators(path), writer.WriteError());
+            }
+        }
+        if (!skipped.isEmpty())
+            notes.append(name + QStringLiteral(": ") + skipped);
+        for (const QString &note : read)
+            notes.append(name + QStringLiteral(": ") + note);
+        return QString();
+    } catch (const Exception &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
 void TBatchExport::Check(const QStringList &orderFiles, QStringList &problems, QStringList &errors)
 {
     // The user's switches: the length checks of "Контроль ввода" and the bank's checks.
     TOrderCheck::TSwitches switches;
     try {
-        const TVexiloOptions options(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm"));
+        const TVexiloOptions options(OptionsKey);
         switches.LengthBik = options.ControlBIK;
         switches.LengthRSchet = options.ControlRSchet;
         switches.LengthKSchet = options.ControlKSchet;

@@ -13,8 +13,9 @@ TCommandLine::TCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("file"));
     const QCommandLineOption export1c(QStringLiteral("export-1c"), QString(), QStringLiteral("file"));
+    const QCommandLineOption import1c(QStringLiteral("import-1c"), QString(), QStringLiteral("file"));
     const QCommandLineOption check(QStringLiteral("check"));
-    parser.addOptions({help, version, pdf, export1c, check});
+    parser.addOptions({help, version, pdf, export1c, import1c, check});
     if (!parser.parse(arguments)) {
         Action = TAction::Error;
         Error = parser.errorText();
@@ -29,9 +30,22 @@ TCommandLine::TCommandLine(const QStringList &arguments)
         return;
     }
     const QStringList files = parser.positionalArguments();
-    if (int(parser.isSet(pdf)) + int(parser.isSet(export1c)) + int(parser.isSet(check)) > 1) {
+    if (int(parser.isSet(pdf)) + int(parser.isSet(export1c)) + int(parser.isSet(import1c)) +
+            int(parser.isSet(check)) >
+        1) {
         Action = TAction::Error;
-        Error = QStringLiteral("--pdf, --export-1c и --check не даются вместе");
+        Error = QStringLiteral("--pdf, --export-1c, --import-1c и --check не даются вместе");
+        return;
+    }
+    if (parser.isSet(import1c)) {
+        ExchangeFile = parser.value(import1c);
+        if (files.size() != 1 || ExchangeFile.isEmpty() || files.first().isEmpty()) {
+            Action = TAction::Error;
+            Error = QStringLiteral("для --import-1c нужны имя файла обмена и одна папка для документов");
+            return;
+        }
+        Folder = files.first();
+        Action = TAction::Import1C;
         return;
     }
     if (parser.isSet(export1c)) {
@@ -80,7 +94,7 @@ QString TCommandLine::UsageLine()
 {
     return QStringLiteral(
         "Использование: vexilo [ПОРУЧЕНИЕ.vxl | --pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl | --export-1c ФАЙЛ.txt "
-        "ПОРУЧЕНИЕ.vxl... | --check ПОРУЧЕНИЕ.vxl... | --help | --version]");
+        "ПОРУЧЕНИЕ.vxl... | --import-1c ФАЙЛ.txt ПАПКА | --check ПОРУЧЕНИЕ.vxl... | --help | --version]");
 }
 
 QString TCommandLine::HelpText()
@@ -103,6 +117,16 @@ QString TCommandLine::HelpText()
                "                 Файл - Экспорт в 1С, и выходит. Код выхода 0 - файл записан,\n"
                "                 1 - ошибка (причина - в стандартном потоке ошибок, файл тогда\n"
                "                 не создается), 2 - неверная команда.\n"
+               "  --import-1c ФАЙЛ.txt ПАПКА\n"
+               "                 читает файл обмена с 1С, как команда Файл - Импорт из 1С, и\n"
+               "                 записывает каждое платежное поручение из него документом в\n"
+               "                 ПАПКУ (создается, если ее нет); имя документа - номер и дата\n"
+               "                 поручения (\"15 от 05.03.2024.vxl\"), занятое имя получает\n"
+               "                 \" (2)\", \" (3)\"..., ни один файл не перезаписывается. Пропущенные\n"
+               "                 документы других видов и непрочитанные значения - в стандартном\n"
+               "                 потоке ошибок. Код выхода 0 - документы записаны, 1 - файл не\n"
+               "                 принят (причина - одной строкой в стандартном потоке ошибок,\n"
+               "                 тогда не записывается ничего), 2 - неверная команда.\n"
                "  --check ПОРУЧЕНИЕ.vxl...\n"
                "                 проверяет поручения, как команда Файл - Проверить платежное\n"
                "                 поручение (F9), с проверками, включенными в меню Опции: по строке\n"

@@ -15,6 +15,7 @@ public:
         Version,
         ExportPdf,
         Export1C,
+        Import1C,
         Check,
         Error
     };
@@ -28,8 +29,10 @@ public:
 
     TAction Action = TAction::Window;
     QString PdfFile;
-    // The exchange file that --export-1c writes.
+    // The exchange file that --export-1c writes or --import-1c reads.
     QString ExchangeFile;
+    // The folder --import-1c writes the documents into.
+    QString Folder;
     // The orders of --export-1c and --check, in the order given.
     QStringList OrderFiles;
     // The order to print (TAction::ExportPdf) or to open in the window (TAction::Window; empty: none).

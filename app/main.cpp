@@ -64,6 +64,22 @@ int Export1C(int &argc, char *argv[], const TCommandLine &command)
     return 1;
 }
 
+// What the window's import would say goes to standard error line by line; a refused file is one line.
+int Import1C(int &argc, char *argv[], const TCommandLine &command)
+{
+    qInstallMessageHandler(QuietMessages);
+    QCoreApplication application(argc, argv);
+    QStringList notes;
+    const QString error = TBatchExport::Import1C(command.ExchangeFile, command.Folder, notes);
+    if (!error.isEmpty()) {
+        Print(stderr, QStringLiteral("vexilo: %1\n").arg(error));
+        return 1;
+    }
+    for (const QString &note : notes)
+        Print(stderr, QStringLiteral("vexilo: %1\n").arg(note));
+    return 0;
+}
+
 int Check(int &argc, char *argv[], const TCommandLine &command)
 {
     qInstallMessageHandler(QuietMessages);
@@ -100,6 +116,8 @@ int main(int argc, char *argv[])
         return ExportPdf(argc, argv, command);
     case TCommandLine::TAction::Export1C:
         return Export1C(argc, argv, command);
+    case TCommandLine::TAction::Import1C:
+        return Import1C(argc, argv, command);
     case TCommandLine::TAction::Check:
         return Check(argc, argv, command);
     case TCommandLine::TAction::Window:

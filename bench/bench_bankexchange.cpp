@@ -1,5 +1,6 @@
 // The bank's checks of a whole order, and the exchange file for accounting programs: 10,000 orders written
-// into one file and read back (listed, and every order read), the time per order.
+// into one file and read back (listed, and every order read), the time per order; the list of a 50 MB file
+// and of 100,000 short lines.
 #include "document/Tclientbankexchange.h"
 #include "document/Tordercheck.h"
 #include "platform/Tcodepage.h"
@@ -98,6 +99,30 @@ void List50MB(benchmark::State &state)
     state.counters["orders"] = double(orders);
 }
 BENCHMARK(List50MB)->Unit(benchmark::kMillisecond);
+
+// 100,000 short lines (500 KB) in one order: the listing's cost per line, whatever the lines hold.
+void ListShortLines(benchmark::State &state)
+{
+    QByteArray bytes = TCodePage::Encode(QStringLiteral("1CClientBankExchange\r\nКодировка=Windows\r\n"
+                                                        "СекцияДокумент=Платежное поручение\r\nСумма=1\r\n"));
+    for (int i = 0; i < 100000; ++i)
+        bytes += "A=1\r\n";
+    bytes += TCodePage::Encode(QStringLiteral("КонецДокумента\r\nКонецФайла\r\n"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.txt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    for (auto _ : state) {
+        TClientBankExchange exchange(path);
+        if (!exchange.Scan() || exchange.Orders().size() != 1)
+            state.SkipWithError("not read");
+    }
+    state.counters["per_line_ns"] = benchmark::Counter(
+        100000.0 * state.iterations() / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ListShortLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

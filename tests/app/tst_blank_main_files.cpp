@@ -8,12 +8,19 @@
 #include "tests/support/Testfiles.h"
 #include "ui_Blank_main.h"
 
+#include "document/Tclientbankexchange.h"
 #include "document/Tfields.h"
 #include "document/Treadwritefields.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // New, Open, Save and Save As as the user meets them: the window's caption and name, the dialogs, the
 // messages, and what reaches the disk.
@@ -246,6 +253,118 @@ private slots:
         QCOMPARE(Ui().Edit4->text(), QStringLiteral("Два рубля 00 копеек"));
         QCOMPARE(FDialogs->Calls(TDialogCall::TKind::OpenFile).first().Filter,
                  QStringLiteral("Vexilo files (*.vxl);;All files (*)"));
+    }
+
+    // A FIFO or a folder chosen for import is refused at once with a message; the blank stays as it was.
+    void ImportRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("folder") << false;
+    }
+    void ImportRefusesWhatIsNotAFile()
+    {
+        QFETCH(bool, fifo);
+        const QString path = Doc(fifo ? QStringLiteral("pipe.txt") : QStringLiteral("folder.txt"));
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(path));
+        Ui().Edit1->setText(QStringLiteral("2"));
+        // A hang guard: should the open wait for a writer after all, one comes after 10 s.
+        std::atomic<bool> done = false;
+        std::thread guard([&done, path] {
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!done) {
+                const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        FDialogs->AnswerOpen(path);
+        Ui().MenuItemImport1C->trigger();
+        done = true;
+        guard.join();
+        QVERIFY2(timer.elapsed() < 10000, "the open waited");
+        QCOMPARE(FDialogs->MessageBoxes().size(), 1);
+        QVERIFY2(FDialogs->MessageBoxes().first().Text.contains(fifo ? QStringLiteral("не обычный файл")
+                                                                     : QStringLiteral("папка")),
+                 qPrintable(FDialogs->MessageBoxes().first().Text));
+        QCOMPARE(Ui().Edit1->text(), QStringLiteral("2"));
+        QFile::remove(path);
+        QDir().rmdir(path);
+    }
+
+    // The reading of a large file goes through a progress box; cancelled, it leaves everything as it was.
+    void LongImportShowsProgressAndCancels()
+    {
+        const QString path = Doc(QStringLiteral("large.txt"));
+        {
+            TClientBankExchange::TOrder order;
+            order[5] = QStringLiteral("1-00");
+            order[1] = order[17] = QStringLiteral("  .  .    ");
+            QList<TClientBankExchange::TOrder> orders;
+            for (int i = 0; i < 20000; ++i) {
+                order[0] = QString::number(i + 1);
+                orders.append(order);
+            }
+            WriteAll(path, TClientBankExchange::Write(orders, QDateTime::currentDateTime()));
+        }
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY(size > 3 * 1024 * 1024);
+        Ui().Edit1->setText(QStringLiteral("2"));
+        FDialogs->AnswerOpen(path);
+        FDialogs->CancelProgressAt(2);
+        Ui().MenuItemImport1C->trigger();
+        const QList<TDialogCall> boxes = FDialogs->Calls(TDialogCall::TKind::Progress);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().Caption, QStringLiteral("Vexilo - Обмен с 1С"));
+        QVERIFY(boxes.first().Text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(FDialogs->ProgressSteps.size(), 2);
+        QVERIFY(FDialogs->MessageBoxes().isEmpty());
+        QVERIFY(FDialogs->Calls(TDialogCall::TKind::Choose).isEmpty());
+        QCOMPARE(Ui().Edit1->text(), QStringLiteral("2"));
+
+        FDialogs->Clear();
+        FDialogs->ProgressSteps.clear();
+        FDialogs->AnswerOpen(path);
+        FDialogs->AnswerChoose(19999);
+        Ui().MenuItemImport1C->trigger();
+        QVERIFY(FDialogs->ProgressSteps.size() > 2);
+        QCOMPARE(FDialogs->ProgressSteps.last(), std::make_pair(size, size));
+        QCOMPARE(FDialogs->Calls(TDialogCall::TKind::Choose).first().Rows.size(), 20000);
+        QCOMPARE(Ui().Edit1->text(), QStringLiteral("20000"));
+    }
+
+    // What the import could not put into the blank is named; the rest of the order is there.
+    void ImportNamesWhatItDidNotRead()
+    {
+        const QString path = Doc(QStringLiteral("dates.txt"));
+        WriteAll(path,
+                 TCodePage::Encode(QStringLiteral(
+                     "1CClientBankExchange\r\nКодировка=Windows\r\nДокумент=Платёжное поручение\r\n"
+                     "СекцияДокумент\r\nНомер=5\nДата=31.02.2024\r\nСрокПлатежа=2024-03-01\nСумма=10\r\n"
+                     "Плательщик=ИНН 7707083893 ООО Ромашка\r\nПлательщикИНН=7707083893\r\n"
+                     "КонецДокумента\r\nКонецФайла\r\n")));
+        TBlankFields(FWindow->FieldControls())
+            .SetFieldText(TBlankFields::DateField, QStringLiteral("01.01.2024"));
+        FDialogs->AnswerOpen(path);
+        Ui().MenuItemImport1C->trigger();
+        QCOMPARE(Ui().Edit1->text(), QStringLiteral("5"));
+        const TBlankFields fields(FWindow->FieldControls());
+        QCOMPARE(fields.GetFieldText(TBlankFields::DateField), QStringLiteral("  .  .    "));
+        QCOMPARE(fields.GetFieldText(TBlankFields::TermField), QStringLiteral("01.03.2024"));
+        QCOMPARE(Ui().Edit8->text(), QStringLiteral("ООО Ромашка"));
+        QCOMPARE(Ui().Edit4->text(), QStringLiteral("Десять рублей 00 копеек"));
+        const QList<TDialogCall> boxes = FDialogs->MessageBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().Icon, TMsgIcon::Warning);
+        QCOMPARE(boxes.first().Text,
+                 QStringLiteral("Дата «31.02.2024» платежного поручения № 5 не читается как "
+                                "дата: поле оставлено пустым."));
     }
 
     void RefusedOpensChangeNothing_data()

@@ -1,7 +1,10 @@
 #include "app/Tcommandline.h"
+#include "document/Tclientbankexchange.h"
+#include "document/Treadwritefields.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tregistry.h"
 #include "settings/Tregistryfont.h"
+#include "settings/Tvexilooptions.h"
 #include "tests/support/Pdftext.h"
 #include "tests/support/Testfiles.h"
 
@@ -9,6 +12,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The application run from the command line to print an order into a PDF file, as a script would run it:
 // no display, no window, no question; an exit code and at most one line on the error stream.
@@ -332,6 +337,7 @@ private slots:
         QTest::newRow("two orders without --pdf") << QStringList{"a.vxl", "b.vxl"};
         QTest::newRow("--export-1c without an order") << QStringList{"--export-1c", "out.txt"};
         QTest::newRow("--check without an order") << QStringList{"--check"};
+        QTest::newRow("--import-1c without a folder") << QStringList{"--import-1c", "1c_to_kl.txt"};
         QTest::newRow("--check with --pdf") << QStringList{"--check", "--pdf", "o.pdf", "a.vxl"};
     }
 
@@ -424,6 +430,170 @@ private slots:
         QVERIFY2(stopped.Err.contains(QStringLiteral("third.vxl: Дата « 5.  .    »")),
                  qPrintable(stopped.Err));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // --pdf and --export-1c read an order as Open does: with the automatic words on, the words follow the
+    // amount whatever the file says; with them off, the file's own words stay.
+    void WordsAsOpenLeavesThem_data()
+    {
+        QTest::addColumn<bool>("autosum");
+        QTest::newRow("automatic words on") << true;
+        QTest::newRow("automatic words off") << false;
+    }
+    void WordsAsOpenLeavesThem()
+    {
+        QFETCH(bool, autosum);
+        {
+            TVexiloOptions options(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm"));
+            options.Autosum = autosum;
+            QVERIFY(options.Save());
+        }
+        QTemporaryDir dir;
+        const QString order = dir.filePath(QStringLiteral("edited.vxl"));
+        QStringList fields = OrderFields();
+        fields[5] = QStringLiteral("100000-00"); // edited by another program, its words left behind
+        WriteAll(order, Document(QStringLiteral("1,61"), fields));
+
+        const QString out = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+        QCOMPARE(Run({QStringLiteral("--export-1c"), out, order}).ExitCode, 0);
+        const QString text = TCodePage::Decode(ReadAll(out));
+        QCOMPARE(text.contains(QStringLiteral("\r\nСуммаПрописью=Сто рублей 00 копеек\r\n")), !autosum);
+        QVERIFY(!text.contains(QStringLiteral("СуммаПрописью=Сто тысяч")));
+
+        const QString pdf = dir.filePath(QStringLiteral("edited.pdf"));
+        QCOMPARE(Run({QStringLiteral("--pdf"), pdf, order}).ExitCode, 0);
+        QCOMPARE(!TPdfText(pdf).Find(QStringLiteral("тысяч")).isEmpty(), autosum);
+    }
+
+    // An older document keeps an empty date unquoted (".  ." once read): it goes out as no date.
+    void OlderEmptyDatesGoOut()
+    {
+        QTemporaryDir dir;
+        const QString order = dir.filePath(QStringLiteral("older.vxl"));
+        QStringList fields = OrderFields();
+        fields[17] = QStringLiteral("  .  .    ");
+        WriteAll(order, Document(QStringLiteral("1,61"), fields));
+        const QString out = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+        const TRun run = Run({QStringLiteral("--export-1c"), out, order});
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY(TCodePage::Decode(ReadAll(out)).contains(QStringLiteral("\r\nСрокПлатежа=\r\n")));
+    }
+
+    // Each payment order of the file becomes a document named after its number and date; a name taken
+    // gets a number and no file is written over; what the window would tell goes to the error stream.
+    void ImportsFrom1C()
+    {
+        QTemporaryDir dir;
+        TClientBankExchange::TOrder first;
+        for (int i = 0; i < 24; ++i)
+            first[i] = OrderFields().at(i);
+        first[3] = QStringLiteral("Сто рублей 00 копеек");
+        first[5] = QStringLiteral("100-00");
+        TClientBankExchange::TOrder second = first;
+        second[20] = QStringLiteral("ООО Второй");
+        TClientBankExchange::TOrder third = first;
+        third[0] = QStringLiteral("7/А");
+        third[1] = QStringLiteral("  .  .    ");
+        QByteArray bytes = TClientBankExchange::Write({first, second, third}, QDateTime::currentDateTime());
+        const auto replaceOnce = [&bytes](const QString &from, const QString &to) {
+            const QByteArray what = TCodePage::Encode(from);
+            bytes.replace(bytes.indexOf(what), what.size(), TCodePage::Encode(to));
+        };
+        replaceOnce(QStringLiteral("СрокПлатежа=21.05.2000"), QStringLiteral("СрокПлатежа=31.02.2000"));
+        replaceOnce(QStringLiteral("КонецФайла"),
+                    QStringLiteral("СекцияДокумент=Банковский ордер\r\nКонецДокумента\r\nКонецФайла"));
+        const QString exchange = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+        WriteAll(exchange, bytes);
+        const QString folder = dir.filePath(QStringLiteral("Поручения"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray taken = "taken, not a document";
+        WriteAll(folder + QStringLiteral("/15 от 20.05.2000.vxl"), taken);
+
+        const TRun run = Run({QStringLiteral("--import-1c"), exchange, folder});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out, QString());
+        QCOMPARE(
+            run.ErrLines(),
+            (QStringList{QStringLiteral("vexilo: %1: Документов другого вида пропущено: 1.").arg(exchange),
+                         QStringLiteral("vexilo: %1: Срок платежа «31.02.2000» платежного поручения № 15 "
+                                        "не читается как дата: поле оставлено пустым.")
+                             .arg(exchange)}));
+        const QMap<QString, QByteArray> contents = Contents(folder);
+        QCOMPARE(contents.keys(), (QStringList{"15 от 20.05.2000 (2).vxl", "15 от 20.05.2000 (3).vxl",
+                                               "15 от 20.05.2000.vxl", "7_А.vxl"}));
+        QCOMPARE(contents.value(QStringLiteral("15 от 20.05.2000.vxl")), taken);
+        first[17] = QStringLiteral("  .  .    ");
+        const QList<TClientBankExchange::TOrder> expected = {first, second, third};
+        const QStringList names = {"15 от 20.05.2000 (2).vxl", "15 от 20.05.2000 (3).vxl", "7_А.vxl"};
+        for (int n = 0; n < names.size(); ++n) {
+            std::array<QString, 24> texts;
+            TReadWriteFields reader(texts, folder + QLatin1Char('/') + names.at(n));
+            QVERIFY(reader.ReadFields());
+            for (int i = 0; i < 24; ++i)
+                QCOMPARE(texts[i], expected.at(n)[i]);
+        }
+    }
+
+    void ImportRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no file") << "missing"
+                                 << "Файл не открывается";
+        QTest::newRow("not an exchange file") << "junk"
+                                              << "не в формате обмена";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "не обычный файл";
+        QTest::newRow("only other documents") << "foreign"
+                                              << "В файле нет платежных поручений.";
+        QTest::newRow("an amount that is none") << "amount"
+                                                << "Сумма «сто» платежного поручения № 16";
+        QTest::newRow("the folder is a file") << "folder"
+                                              << "это не папка";
+    }
+    // One line names the trouble; nothing is written, not even the folder.
+    void ImportRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString exchange = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+        TClientBankExchange::TOrder order;
+        for (int i = 0; i < 24; ++i)
+            order[i] = OrderFields().at(i);
+        QByteArray bytes = TClientBankExchange::Write({order, order}, QDateTime::currentDateTime());
+        QString folder = dir.filePath(QStringLiteral("out"));
+        if (kind == QLatin1String("junk")) {
+            bytes = "[ID]\r\nID=Vexilo\r\n";
+        } else if (kind == QLatin1String("foreign")) {
+            bytes.replace(TCodePage::Encode(QStringLiteral("=Платежное поручение\r\n")),
+                          TCodePage::Encode(QStringLiteral("=Платежное требование\r\n")));
+        } else if (kind == QLatin1String("amount")) {
+            const QByteArray second = TCodePage::Encode(QStringLiteral("Номер=15"));
+            const qsizetype at = bytes.lastIndexOf(second);
+            bytes.replace(at, second.size(), TCodePage::Encode(QStringLiteral("Номер=16")));
+            bytes.replace(bytes.lastIndexOf("100.00"), 6, TCodePage::Encode(QStringLiteral("сто")));
+        } else if (kind == QLatin1String("folder")) {
+            folder = dir.filePath(QStringLiteral("file.vxl"));
+            WriteAll(folder, "a file");
+        }
+        // The FIFO stands in a folder of its own: reading the folder's contents would wait on it.
+        QTemporaryDir pipes;
+        const QString fifo = pipes.filePath(QStringLiteral("1c_to_kl.txt"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        else if (kind != QLatin1String("missing"))
+            WriteAll(exchange, bytes);
+        const QMap<QString, QByteArray> before = Contents(dir.path());
+        const TRun run =
+            Run({QStringLiteral("--import-1c"), kind == QLatin1String("fifo") ? fifo : exchange, folder});
+        QCOMPARE(run.ExitCode, 1);
+        QCOMPARE(run.Out, QString());
+        QVERIFY2(run.ErrLines().size() == 1, qPrintable(run.Err));
+        QVERIFY2(run.Err.startsWith(QStringLiteral("vexilo: ")) && run.Err.contains(reason),
+                 qPrintable(run.Err));
+        QCOMPARE(Contents(dir.path()), before);
     }
 
     // One line per problem on the output stream, exit 1 when there is any; the user's switches count.

@@ -78,20 +78,38 @@ private slots:
         QTest::addColumn<TCommandLine::TAction>("action");
         QTest::addColumn<QString>("exchangeFile");
         QTest::addColumn<QStringList>("orders");
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("error");
         QTest::newRow("export-1c, one") << QStringList{"--export-1c", "out.txt", "a.vxl"} << A::Export1C
-                                        << "out.txt" << QStringList{"a.vxl"} << QString();
+                                        << "out.txt" << QStringList{"a.vxl"} << QString() << QString();
         QTest::newRow("export-1c, several")
             << QStringList{"--export-1c", "out.txt", "a.vxl", "b.vxl", "Поручение 3.vxl"} << A::Export1C
-            << "out.txt" << QStringList{"a.vxl", "b.vxl", "Поручение 3.vxl"} << QString();
-        QTest::newRow("export-1c without an order") << QStringList{"--export-1c", "out.txt"} << A::Error
-                                                    << "out.txt" << QStringList{} << "--export-1c";
+            << "out.txt" << QStringList{"a.vxl", "b.vxl", "Поручение 3.vxl"} << QString() << QString();
+        QTest::newRow("export-1c without an order")
+            << QStringList{"--export-1c", "out.txt"} << A::Error << "out.txt" << QStringList{} << QString()
+            << "--export-1c";
         QTest::newRow("check") << QStringList{"--check", "a.vxl", "b.vxl"} << A::Check << QString()
-                               << QStringList{"a.vxl", "b.vxl"} << QString();
+                               << QStringList{"a.vxl", "b.vxl"} << QString() << QString();
         QTest::newRow("check without an order")
-            << QStringList{"--check"} << A::Error << QString() << QStringList{} << "--check";
+            << QStringList{"--check"} << A::Error << QString() << QStringList{} << QString() << "--check";
+        QTest::newRow("import-1c") << QStringList{"--import-1c", "1c_to_kl.txt", "Поручения"} << A::Import1C
+                                   << "1c_to_kl.txt" << QStringList{} << "Поручения" << QString();
+        QTest::newRow("import-1c, the folder first")
+            << QStringList{"Поручения", "--import-1c", "1c_to_kl.txt"} << A::Import1C << "1c_to_kl.txt"
+            << QStringList{} << "Поручения" << QString();
+        QTest::newRow("import-1c without a folder")
+            << QStringList{"--import-1c", "1c_to_kl.txt"} << A::Error << "1c_to_kl.txt" << QStringList{}
+            << QString() << "--import-1c";
+        QTest::newRow("import-1c with two folders")
+            << QStringList{"--import-1c", "1c_to_kl.txt", "a", "b"} << A::Error << "1c_to_kl.txt"
+            << QStringList{} << QString() << "--import-1c";
+        QTest::newRow("import-1c without a file") << QStringList{"--import-1c"} << A::Error << QString()
+                                                  << QStringList{} << QString() << "import-1c";
+        QTest::newRow("import-1c and export-1c")
+            << QStringList{"--import-1c", "in.txt", "--export-1c", "out.txt", "a.vxl"} << A::Error
+            << QString() << QStringList{} << QString() << "вместе";
         QTest::newRow("check and pdf") << QStringList{"--check", "--pdf", "o.pdf", "a.vxl"} << A::Error
-                                       << QString() << QStringList{} << "вместе";
+                                       << QString() << QStringList{} << QString() << "вместе";
     }
     void BatchCommands()
     {
@@ -99,11 +117,13 @@ private slots:
         QFETCH(TCommandLine::TAction, action);
         QFETCH(QString, exchangeFile);
         QFETCH(QStringList, orders);
+        QFETCH(QString, folder);
         QFETCH(QString, error);
         const TCommandLine command(QStringList{QStringLiteral("vexilo")} + arguments);
         QCOMPARE(command.Action, action);
         QCOMPARE(command.ExchangeFile, exchangeFile);
         QCOMPARE(command.OrderFiles, orders);
+        QCOMPARE(command.Folder, folder);
         QVERIFY2(command.Error.contains(error), qPrintable(command.Error));
     }
 
@@ -113,9 +133,13 @@ private slots:
         QVERIFY(TCommandLine::HelpText().startsWith(TCommandLine::UsageLine() + QLatin1Char('\n')));
         for (const QString &form :
              {QStringLiteral("[ПОРУЧЕНИЕ.vxl |"), QStringLiteral("--pdf ФАЙЛ.pdf"),
-              QStringLiteral("--export-1c ФАЙЛ.txt"), QStringLiteral("--check ПОРУЧЕНИЕ.vxl"),
-              QStringLiteral("--help"), QStringLiteral("--version")})
+              QStringLiteral("--export-1c ФАЙЛ.txt"), QStringLiteral("--import-1c ФАЙЛ.txt ПАПКА"),
+              QStringLiteral("--check ПОРУЧЕНИЕ.vxl"), QStringLiteral("--help"), QStringLiteral("--version")})
             QVERIFY2(TCommandLine::UsageLine().contains(form), qPrintable(form));
+        for (const QString &option : {QStringLiteral("--pdf"), QStringLiteral("--export-1c"),
+                                      QStringLiteral("--import-1c"), QStringLiteral("--check")})
+            QVERIFY2(TCommandLine::HelpText().contains(QStringLiteral("\n  ") + option + QLatin1Char(' ')),
+                     qPrintable(option));
     }
 };
 

@@ -402,7 +402,7 @@ private slots:
         timer.start();
         TClientBankExchange file(path);
         QVERIFY2(file.Scan(), qPrintable(file.Error()));
-        // A hang guard only: bench_bankexchange's List50MB lists such a file in 0.5 to 1.2 s.
+        // A hang guard only: bench_bankexchange's List50MB lists such a file in about 0.15 s.
         const qint64 elapsed = timer.elapsed();
         QVERIFY2(elapsed < 60000, qPrintable(QString::number(elapsed)));
         QVERIFY(file.Orders().size() > 100000);
