@@ -969,9 +969,11 @@ void TestBlankMain::checkOnLeaving_data()
     // Counted; checked by the bank's INN check alone.
     row("Edit5: letters, INN check off", "Edit5", QStringLiteral("ИНН"), {"MenuItemBankCheckINN"}, true,
         QString());
+    row("Edit15: a foreign organisation's КИО", "Edit15", QStringLiteral("10012"), none, true, QString());
     row("Edit15: letters", "Edit15", QStringLiteral("ИНН"), none, false,
         QStringLiteral(
-            "ИНН получателя: ИНН состоит из 10 цифр (организация) или из 12 цифр (физическое лицо)."));
+            "ИНН получателя: ИНН состоит из 10 цифр (организация) или из 12 цифр (физическое лицо), КИО "
+            "иностранной организации - из 5 цифр."));
 }
 
 void TestBlankMain::checkOnLeaving()
