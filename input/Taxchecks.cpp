@@ -132,8 +132,7 @@ QString CheckBasis(const QString &basis, const QStringList &codes)
     // "0" is taken whatever the status.
     if (basis.isEmpty() || IsZero(basis) || codes.contains(basis))
         return QString();
-    return QStringLiteral("основание платежа - «0» или двухбуквенный код из перечня, а не %1")
-        .arg(Quoted(basis));
+    return QStringLiteral("основание платежа - «0» или код из перечня, а не %1").arg(Quoted(basis));
 }
 
 QString CheckPeriod(const QString &period)
