@@ -453,7 +453,7 @@ void TFormVexilo::BtnPrintClickSimple()
 void TFormVexilo::BtnPrintPreviewClick()
 {
     Guarded("BtnPrintPreviewClick", [this] {
-        TBlankFields fields(FieldControls());
+        TBlankFields fields(FieldControls(), &FCurrentTexts);
         fields.PrintBlank(true, *PrintFont);
     });
 }
@@ -462,7 +462,7 @@ void TFormVexilo::PrintCopies(int count, QPrinter *printer)
 {
     if (count <= 0)
         return;
-    TBlankFields fields(FieldControls());
+    TBlankFields fields(FieldControls(), &FCurrentTexts);
     if (printer) {
         // The dialog's copies are runs of their own: the printer makes one of each.
         printer->setCopyCount(1);
@@ -489,7 +489,7 @@ void TFormVexilo::SetFileName(const QString &name)
 
 void TFormVexilo::BtnNewClick()
 {
-    TBlankFields fields(FieldControls());
+    TBlankFields fields(FieldControls(), &FCurrentTexts);
     fields.ClearFields();
     SetFileName(Untitled);
 }
@@ -508,7 +508,7 @@ void TFormVexilo::OpenDocument(const QString &path)
     // A name from the command line may be relative to the folder the program was started in.
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     FOpenDialogName = fullPath;
-    TReadWriteFields reader(FieldControls(), fullPath);
+    TReadWriteFields reader(FieldControls(), fullPath, &FCurrentTexts);
     if (reader.ReadFields())
         SetFileName(fullPath);
 }
@@ -539,7 +539,7 @@ void TFormVexilo::BtnSaveAsClick()
 
 bool TFormVexilo::WriteDocument(const QString &path)
 {
-    TReadWriteFields writer(FieldControls(), path);
+    TReadWriteFields writer(FieldControls(), path, &FCurrentTexts);
     if (writer.WriteFields())
         return true;
     TDialogs::Instance().MessageBox(this, writer.WriteError(),
@@ -887,7 +887,9 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
     } catch (const Exception &e) {
         return refuse(e.Message());
     }
-    TBlankFields fields(FieldControls());
+    // A new untitled order: nothing of the document that was open stays in it.
+    FCurrentTexts.fill(QString());
+    TBlankFields fields(FieldControls(), &FCurrentTexts);
     for (int i = 0; i < TBlankFields::FieldCount; ++i)
         fields.SetFieldText(i, order[i]);
     SetFileName(Untitled);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/Tfields.h"
 #include "document/Tordercheck.h"
 #include "input/Taborder.h"
 #include "settings/Tcheckoptions.h"
@@ -126,4 +127,8 @@ private:
 
     // The exchange file dialogs start from the name they gave last.
     QString FExchangeFileName;
+
+    // The current edition's fields of the open document, which the window has no boxes for yet: kept from
+    // Open to Save and printed, so that nothing a document holds is lost.
+    TBlankFields::TCurrentTexts FCurrentTexts;
 };

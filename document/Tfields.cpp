@@ -14,8 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextDocument>
+#include <algorithm>
 
-TBlankFields::TBlankFields(const QList<QWidget *> &fields)
+TBlankFields::TBlankFields(const QList<QWidget *> &fields, TCurrentTexts *current) : FCurrent(current)
 {
     if (fields.size() != FieldCount)
         throw Exception(QStringLiteral("Бланк должен состоять из %1 полей, передано %2.")
@@ -54,7 +55,18 @@ void SetMemoText(QPlainTextEdit *memo, const QString &text)
 
 } // namespace
 
-TBlankFields::TBlankFields(std::array<QString, FieldCount> &texts) : FTexts(&texts) {}
+TBlankFields::TBlankFields(std::array<QString, FieldCount> &texts, TCurrentTexts *current)
+    : FTexts(&texts), FCurrent(current)
+{
+}
+
+bool TBlankFields::HasCurrentFields() const
+{
+    if (!FCurrent)
+        return false;
+    return std::any_of(FCurrent->begin(), FCurrent->end(),
+                       [](const QString &text) { return !text.isEmpty(); });
+}
 
 QWidget *TBlankFields::MessageParent() const
 {
@@ -63,6 +75,8 @@ QWidget *TBlankFields::MessageParent() const
 
 void TBlankFields::ClearFields()
 {
+    if (FCurrent)
+        FCurrent->fill(QString());
     for (int i = 0; i < FieldCount; ++i)
         SetFieldText(i, QString());
     SetFieldText(AmountField, QStringLiteral("0-0"));
@@ -72,6 +86,8 @@ void TBlankFields::ClearFields()
 
 QString TBlankFields::GetFieldText(int index) const
 {
+    if (IsCurrentField(index))
+        return FCurrent ? (*FCurrent)[index - FieldCount] : QString();
     if (index < 0 || index >= FieldCount)
         return QStringLiteral("Error!");
     if (FTexts)
@@ -90,6 +106,17 @@ QString TBlankFields::GetFieldText(int index) const
 
 void TBlankFields::SetFieldText(int index, const QString &text)
 {
+    if (IsCurrentField(index)) {
+        // Fields of one line: a line break read from elsewhere is a blank, as in an exchange file's values.
+        if (FCurrent) {
+            QString value = text;
+            value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            (*FCurrent)[index - FieldCount] = value;
+        }
+        return;
+    }
     if (index < 0 || index >= FieldCount)
         return;
     if (FTexts) {

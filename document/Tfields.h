@@ -11,10 +11,28 @@ struct TPrintFont;
 
 // The payment order: the 24 input controls of the main window, in field order. The controls are the
 // document; this list only addresses them by index, and owns nothing.
+//
+// The current edition of the form adds ten fields, addressed after the classic 24 by the indexes below, the
+// same everywhere (documents, exchange files, print). They are held beside the 24 controls or texts, in the
+// texts the caller hands over; an order without them has them all empty and is the classic order.
 class TBlankFields
 {
 public:
     static constexpr int FieldCount = 24;
+    // The current edition's fields, with their numbers on the paper form.
+    static constexpr int PayerKppField = 24;    // 102
+    static constexpr int PayeeKppField = 25;    // 103
+    static constexpr int StatusField = 26;      // 101
+    static constexpr int KbkField = 27;         // 104
+    static constexpr int OktmoField = 28;       // 105
+    static constexpr int BasisField = 29;       // 106
+    static constexpr int PeriodField = 30;      // 107
+    static constexpr int DocNumberField = 31;   // 108
+    static constexpr int DocDateField = 32;     // 109
+    static constexpr int PaymentTypeField = 33; // 110
+    static constexpr int CurrentFieldCount = 10;
+    static constexpr int OrderFieldCount = FieldCount + CurrentFieldCount;
+    using TCurrentTexts = std::array<QString, CurrentFieldCount>;
     static constexpr int AmountInWordsField = 3;
     static constexpr int AmountField = 5;
     static constexpr int DateField = 1;
@@ -23,17 +41,24 @@ public:
 
     // The window hands over its 24 field controls in field order. Throws Exception for a list of
     // another length or a control that is not a line edit, combo box or plain text edit.
-    explicit TBlankFields(const QList<QWidget *> &fields);
+    // The current edition's fields are those of current, when it is given.
+    explicit TBlankFields(const QList<QWidget *> &fields, TCurrentTexts *current = nullptr);
     // An order without a window: the fields are the 24 texts, in field order.
-    explicit TBlankFields(std::array<QString, FieldCount> &texts);
+    explicit TBlankFields(std::array<QString, FieldCount> &texts, TCurrentTexts *current = nullptr);
 
     // An empty payment order: every field "", the amount "0-0", both dates empty.
     void ClearFields();
-    // The whole text of a field (the purpose with CR LF for every line break); "Error!" outside 0-23.
+    // The whole text of a field (the purpose with CR LF for every line break); "Error!" outside 0-33, ""
+    // for a field of the current edition when the order holds none.
     QString GetFieldText(int index) const;
     // Sets a field as if the user had typed it, so its change handler runs. Line breaks (CR LF, LF)
-    // only reach the purpose; out-of-range indexes are ignored.
+    // only reach the purpose (in the other fields each is a blank); out-of-range indexes, and the current
+    // edition's fields of an order that holds none, are ignored.
     void SetFieldText(int index, const QString &text);
+    // Whether the order holds a field of the current edition, which only the current form prints.
+    bool HasCurrentFields() const;
+    // Whether index is a field of the current edition.
+    static bool IsCurrentField(int index) { return index >= FieldCount && index < OrderFieldCount; }
 
     // Fills a print form from the fields: the memos in the print font, the version line and the title.
     void FillForm(TQRListForm &form, const TPrintFont &font) const;
@@ -51,7 +76,10 @@ public:
 protected:
     // The window that messages about this order belong to (none for an order without a window).
     QWidget *MessageParent() const;
+    // Whether the caller handed over texts for the current edition's fields.
+    bool HoldsCurrentFields() const { return FCurrent != nullptr; }
 
 private:
     std::array<QString, FieldCount> *FTexts = nullptr;
+    TCurrentTexts *FCurrent = nullptr;
 };

@@ -41,15 +41,33 @@ double ReadVersion(const QString &text)
 
 } // namespace
 
-TReadWriteFields::TReadWriteFields(const QList<QWidget *> &fields, const QString &path)
-    : TBlankFields(fields), FVersion(TProductInfo::Version)
+const QString TReadWriteFields::CurrentSection = QStringLiteral("CurrentEdition");
+
+QString TReadWriteFields::CurrentKey(int index)
+{
+    switch (index) {
+    case PayerKppField:
+        return QStringLiteral("102");
+    case PayeeKppField:
+        return QStringLiteral("103");
+    case StatusField:
+        return QStringLiteral("101");
+    default:
+        return QString::number(104 + index - KbkField);
+    }
+}
+
+TReadWriteFields::TReadWriteFields(const QList<QWidget *> &fields, const QString &path,
+                                   TCurrentTexts *current)
+    : TBlankFields(fields, current), FVersion(TProductInfo::Version)
 {
     if (!path.isEmpty())
         FIniFile = std::make_unique<TIniFile>(path);
 }
 
-TReadWriteFields::TReadWriteFields(std::array<QString, FieldCount> &texts, const QString &path)
-    : TBlankFields(texts), FVersion(TProductInfo::Version)
+TReadWriteFields::TReadWriteFields(std::array<QString, FieldCount> &texts, const QString &path,
+                                   TCurrentTexts *current)
+    : TBlankFields(texts, current), FVersion(TProductInfo::Version)
 {
     if (!path.isEmpty())
         FIniFile = std::make_unique<TIniFile>(path);
@@ -165,8 +183,14 @@ bool TReadWriteFields::ReadFields()
             values[PurposeField] =
                 SplitLines(values.at(PurposeField),
                            FIniFile->ReadString(ValuesSection, PurposeBreaksKey, QString(), nullptr, -1));
+        // Read before any field is set: a refused file changes nothing.
+        QStringList current;
+        for (int i = FieldCount; i < OrderFieldCount; ++i)
+            current.append(FIniFile->ReadString(CurrentSection, CurrentKey(i), QString(), nullptr, -1));
         for (int i = 0; i < values.size() && i < FieldCount; ++i)
             SetFieldText(i, values.at(i));
+        for (int i = FieldCount; i < OrderFieldCount; ++i)
+            SetFieldText(i, current.at(i - FieldCount));
         return true;
     } catch (...) {
         return false;
@@ -196,6 +220,14 @@ bool TReadWriteFields::WriteFields()
             } else {
                 FIniFile->WriteString(ValuesSection, QString::number(i), EncodeValue(text));
             }
+        }
+        // A classic order leaves the file as the older program writes it; a section the file already has is
+        // kept up to date, emptied values included. A caller that holds no such fields leaves the section be.
+        if (HoldsCurrentFields() && (HasCurrentFields() || FIniFile->SectionExists(CurrentSection))) {
+            // In the order of the form's numbers, 101 to 110.
+            for (const int i : {StatusField, PayerKppField, PayeeKppField, KbkField, OktmoField, BasisField,
+                                PeriodField, DocNumberField, DocDateField, PaymentTypeField})
+                FIniFile->WriteString(CurrentSection, CurrentKey(i), EncodeValue(GetFieldText(i)));
         }
         FIniFile->EndUpdate();
         return true;

@@ -129,6 +129,46 @@ private slots:
         QCOMPARE(FDialogs->MessageBoxes().size(), boxes);
     }
 
+    // A document of the current edition keeps its new fields through Open and Save in the window, which has
+    // no boxes for them yet; New and an import start an order without them.
+    void CurrentFieldsSurviveOpenAndSave()
+    {
+        const QString path = Doc(QStringLiteral("budget.vxl"));
+        std::array<QString, TBlankFields::FieldCount> texts;
+        TBlankFields::TCurrentTexts current;
+        {
+            TBlankFields order(texts, &current);
+            order.ClearFields();
+            order.SetFieldText(0, QStringLiteral("7"));
+            order.SetFieldText(TBlankFields::StatusField, QStringLiteral("01"));
+            order.SetFieldText(TBlankFields::KbkField, QStringLiteral("18201061201010000510"));
+            order.SetFieldText(TBlankFields::OktmoField, QStringLiteral("0"));
+        }
+        QVERIFY(TReadWriteFields(texts, path, &current).WriteFields());
+
+        FDialogs->AnswerOpen(path);
+        Ui().N1->trigger();
+        QCOMPARE(FWindow->FileName, path);
+        Ui().Edit1->setText(QStringLiteral("8"));
+        const QString copy = Doc(QStringLiteral("budget copy.vxl"));
+        FDialogs->AnswerSave(copy);
+        Ui().Saveas1->trigger();
+        std::array<QString, TBlankFields::FieldCount> read;
+        TBlankFields::TCurrentTexts readCurrent;
+        QVERIFY(TReadWriteFields(read, copy, &readCurrent).ReadFields());
+        QCOMPARE(read[0], QStringLiteral("8"));
+        QCOMPARE(readCurrent, current);
+
+        // New: a classic order again, written without the section.
+        Ui().New1->trigger();
+        Ui().Edit1->setText(QStringLiteral("9"));
+        const QString fresh = Doc(QStringLiteral("fresh.vxl"));
+        FDialogs->AnswerSave(fresh);
+        Ui().Saveas1->trigger();
+        QVERIFY(ReadAll(fresh).contains("\r\n0=9\r\n"));
+        QVERIFY(!ReadAll(fresh).contains("CurrentEdition"));
+    }
+
     // What the user pastes comes back whole after a save and an open: every character, at any length.
     void PastedTextComesBackWhole_data()
     {

@@ -94,6 +94,32 @@ QStringList SampleOrder()
     return texts;
 }
 
+// What the Windows profile functions give for key in section of the file's bytes: the value without the
+// blanks and tabs at its ends and without one pair of enclosing quotes.
+QString ProfileValue(const QByteArray &bytes, const QString &section, const QString &key)
+{
+    const QStringList lines = TCodePage::Decode(bytes).split(QStringLiteral("\r\n"));
+    bool inSection = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1Char('['))) {
+            inSection = line == QLatin1Char('[') + section + QLatin1Char(']');
+            continue;
+        }
+        if (!inSection || !line.startsWith(key + QLatin1Char('=')))
+            continue;
+        QString value = line.mid(key.size() + 1);
+        while (!value.isEmpty() && (value.front() == QLatin1Char(' ') || value.front() == QLatin1Char('\t')))
+            value.remove(0, 1);
+        while (!value.isEmpty() && (value.back() == QLatin1Char(' ') || value.back() == QLatin1Char('\t')))
+            value.chop(1);
+        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return QStringLiteral("<missing>");
+}
+
 } // namespace
 
 class TestReadWriteFields : public QObject
@@ -224,6 +250,120 @@ private slots:
         target.SetTexts(texts);
         QVERIFY(TReadWriteFields(target.List, Path()).WriteFields());
         QCOMPARE(ReadAll(Path()), QByteArray(crOnly).replace("\r0=15\r", "\r0=16\r"));
+    }
+
+    // The current edition's fields go into a section of their own under the form's numbers, and come back
+    // exactly, through our reader and through the Windows profile functions' rules alike.
+    void CurrentFieldsRoundTrip_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("status") << int(TBlankFields::StatusField) << "01"
+                                << "101";
+        QTest::newRow("payer's KPP") << int(TBlankFields::PayerKppField) << "770801001"
+                                     << "102";
+        QTest::newRow("payee's KPP zero") << int(TBlankFields::PayeeKppField) << "0"
+                                          << "103";
+        QTest::newRow("KBK") << int(TBlankFields::KbkField) << "18201061201010000510"
+                             << "104";
+        QTest::newRow("OKTMO") << int(TBlankFields::OktmoField) << "45000000"
+                               << "105";
+        QTest::newRow("basis, Cyrillic") << int(TBlankFields::BasisField) << "ТП"
+                                         << "106";
+        QTest::newRow("period") << int(TBlankFields::PeriodField) << "КВ.01.2026"
+                                << "107";
+        QTest::newRow("number with blanks at the ends") << int(TBlankFields::DocNumberField) << " № 12-А "
+                                                        << "108";
+        QTest::newRow("date quoted") << int(TBlankFields::DocDateField) << "\"05.03.2026\""
+                                     << "109";
+        QTest::newRow("single quotes") << int(TBlankFields::DocNumberField) << "'12'"
+                                       << "108";
+        QTest::newRow("field 110") << int(TBlankFields::PaymentTypeField) << "1"
+                                   << "110";
+        QTest::newRow("long") << int(TBlankFields::DocNumberField) << QString(3000, QChar(0x0436)) << "108";
+    }
+    void CurrentFieldsRoundTrip()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        TFieldControls source;
+        source.SetTexts(SampleOrder());
+        TBlankFields::TCurrentTexts current;
+        TReadWriteFields writer(source.List, Path(), &current);
+        writer.SetFieldText(field, text);
+        QVERIFY(writer.HasCurrentFields());
+        QVERIFY(writer.WriteFields());
+        const QByteArray bytes = ReadAll(Path());
+        QCOMPARE(ProfileValue(bytes, QStringLiteral("CurrentEdition"), key), text);
+        QCOMPARE(ProfileValue(bytes, QStringLiteral("Values"), QStringLiteral("0")), QStringLiteral("15"));
+
+        TFieldControls target;
+        TBlankFields::TCurrentTexts read;
+        TScriptedDialogs dialogs;
+        QVERIFY(TReadWriteFields(target.List, Path(), &read).ReadFields());
+        QCOMPARE(dialogs.Calls().size(), 0);
+        QCOMPARE(read, current);
+        QCOMPARE(target.Texts(), source.Texts());
+    }
+
+    // A line break cannot stand in a value of the file: in a field of one line it is a blank.
+    void CurrentFieldsHoldNoLineBreaks()
+    {
+        std::array<QString, TBlankFields::FieldCount> texts;
+        TBlankFields::TCurrentTexts current;
+        TBlankFields fields(texts, &current);
+        fields.SetFieldText(TBlankFields::DocNumberField, QStringLiteral("12\r\n13\r14\n15"));
+        QCOMPARE(fields.GetFieldText(TBlankFields::DocNumberField), QStringLiteral("12 13 14 15"));
+        // Without texts for them the fields are empty, and setting one changes nothing.
+        TBlankFields classic(texts);
+        classic.SetFieldText(TBlankFields::KbkField, QStringLiteral("1"));
+        QCOMPARE(classic.GetFieldText(TBlankFields::KbkField), QString());
+        QVERIFY(!classic.HasCurrentFields());
+        QCOMPARE(classic.GetFieldText(TBlankFields::OrderFieldCount), QStringLiteral("Error!"));
+    }
+
+    // A classic order is written byte for byte as before, whether the caller holds the new fields or not;
+    // a document that had them and lost them all keeps an emptied section, and reads as a classic order.
+    void ClassicDocumentsStayClassic()
+    {
+        TFieldControls controls;
+        controls.SetTexts(SampleOrder());
+        QVERIFY(TReadWriteFields(controls.List, Path(QStringLiteral("plain.vxl"))).WriteFields());
+        TBlankFields::TCurrentTexts current;
+        QVERIFY(TReadWriteFields(controls.List, Path(), &current).WriteFields());
+        QCOMPARE(ReadAll(Path()), ReadAll(Path(QStringLiteral("plain.vxl"))));
+        QVERIFY(!ReadAll(Path()).contains("CurrentEdition"));
+
+        current[TBlankFields::StatusField - TBlankFields::FieldCount] = QStringLiteral("01");
+        QVERIFY(TReadWriteFields(controls.List, Path(), &current).WriteFields());
+        QVERIFY(ReadAll(Path()).startsWith(ReadAll(Path(QStringLiteral("plain.vxl")))));
+        QVERIFY(ReadAll(Path()).endsWith("[CurrentEdition]\r\n101=01\r\n102=\r\n103=\r\n104=\r\n105=\r\n106="
+                                         "\r\n107=\r\n108=\r\n109=\r\n110=\r\n"));
+
+        current.fill(QString());
+        QVERIFY(TReadWriteFields(controls.List, Path(), &current).WriteFields());
+        TBlankFields::TCurrentTexts read;
+        read.fill(QStringLiteral("stale"));
+        QVERIFY(TReadWriteFields(controls.List, Path(), &read).ReadFields());
+        QCOMPARE(read, TBlankFields::TCurrentTexts());
+    }
+
+    // A caller that holds no such fields (an older part of the program) saves the document without
+    // touching what the section holds.
+    void SectionKeptByCallersWithoutIt()
+    {
+        TFieldControls controls;
+        controls.SetTexts(SampleOrder());
+        TBlankFields::TCurrentTexts current;
+        current[TBlankFields::KbkField - TBlankFields::FieldCount] = QStringLiteral("18201061201010000510");
+        QVERIFY(TReadWriteFields(controls.List, Path(), &current).WriteFields());
+        QVERIFY(TReadWriteFields(controls.List, Path()).ReadFields());
+        QVERIFY(TReadWriteFields(controls.List, Path()).WriteFields());
+        TBlankFields::TCurrentTexts read;
+        QVERIFY(TReadWriteFields(controls.List, Path(), &read).ReadFields());
+        QCOMPARE(read, current);
     }
 
     void ReadsFilesOfTheOriginalRules_data()
