@@ -21,6 +21,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -64,9 +65,34 @@ template <class Predicate> int FirstPosition(int from, int to, Predicate holds)
     return from;
 }
 
+// The advance of a caption in millimetres at its design size, free of any device's hinting.
+double CaptionWidth(const QString &face, double points, bool bold, const QString &text)
+{
+    constexpr int Em = 1000;
+    QFont font(TFontMap::MapFamily(face));
+    font.setBold(bold);
+    font.setPixelSize(Em);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font).horizontalAdvance(text) * points / PointsPerMm / Em;
+}
+
 } // namespace
 
-TQRListForm::TQRListForm()
+TQRListForm::TQRListForm(TEdition edition) : FEdition(edition)
+{
+    FFieldMemos.fill(-1);
+    if (edition == TEdition::Current)
+        MakeCurrent();
+    else
+        MakeClassic();
+
+    QuickReport.Font.Font = QFont(Arial);
+    QuickReport.Font.Font.setPointSize(10);
+    QuickReport.Font.Color = TPrintFont::WindowTextColor;
+    QuickReport.Font.Charset = TPrintFont::CyrillicCharset;
+}
+
+void TQRListForm::MakeClassic()
 {
     Bands = {
         {QStringLiteral("PageHeader"), TBandKind::PageHeader, 194.47},
@@ -184,6 +210,7 @@ TQRListForm::TQRListForm()
         {56, 8.47, 134.94, 177.80, 26.99, L, Wrap, Opaque},
         {78, 5.29, 2.12, 34.92, 9.26, C, NoWrap, Clear},
     }};
+    Memos.resize(MemoCount);
     for (int i = 0; i < MemoCount; ++i) {
         const TMemoRow &row = memos[i];
         Memos[i] = {QStringLiteral("QRMemo%1").arg(i + 1),
@@ -192,8 +219,12 @@ TQRListForm::TQRListForm()
                     row.Centred,
                     row.WordWrap,
                     row.Transparent,
-                    {}};
+                    {},
+                    false};
     }
+    // Field i prints in QRMemo(i + 1); the classic form has no place for the later fields.
+    for (int field = 0; field < 24; ++field)
+        FFieldMemos[field] = field;
     // The place of the bank's receipt date: a single blank, never filled.
     QRMemo(25).Lines = {QStringLiteral(" ")};
 
@@ -206,11 +237,172 @@ TQRListForm::TQRListForm()
                       8,
                       false,
                       true};
+}
 
-    QuickReport.Font.Font = QFont(Arial);
-    QuickReport.Font.Font.setPointSize(10);
-    QuickReport.Font.Color = TPrintFont::WindowTextColor;
-    QuickReport.Font.Charset = TPrintFont::CyrillicCharset;
+// The current edition, drawn from the measured form: x from the left margin of 20 mm, y from the top of the
+// sheet, as the form's figures are given. Captions stand 0.5 mm inside their cells; a value's box keeps clear
+// of the rules around it.
+void TQRListForm::MakeCurrent()
+{
+    Bands = {
+        {QStringLiteral("PageHeader"), TBandKind::PageHeader, 194.47},
+        {QStringLiteral("DetailBand1"), TBandKind::Detail, 10.58},
+        {QStringLiteral("SummaryBand1"), TBandKind::Summary, 70.91},
+    };
+    // From the form's figures to the page header band, whose corner is at (Margin, Margin) on the sheet.
+    constexpr double FormLeft = 20.0 - Margin;
+    constexpr double FormTop = -Margin;
+    int order = 0;
+
+    const auto rule = [&](const char *name, double x1, double y1, double x2, double y2) {
+        const TShapeKind kind = y1 == y2 ? TShapeKind::HorizontalLine : TShapeKind::VerticalLine;
+        Shapes.push_back(
+            {QLatin1String(name), ++order, kind,
+             QRectF(QPointF(FormLeft + x1, FormTop + y1), QPointF(FormLeft + x2, FormTop + y2))});
+    };
+    const auto box = [&](const char *name, double x1, double y1, double x2, double y2) {
+        Shapes.push_back(
+            {QLatin1String(name), ++order, TShapeKind::Rectangle,
+             QRectF(QPointF(FormLeft + x1, FormTop + y1), QPointF(FormLeft + x2, FormTop + y2))});
+    };
+    const auto caption = [&](const char *name, const QString &text, double x, double y, double size = 8,
+                             const QString &face = Arial, bool bold = false) {
+        Labels.push_back(
+            {QLatin1String(name), ++order, text, FormLeft + x, FormTop + y, face, size, bold, true});
+    };
+    const auto centred = [&](const char *name, const QString &text, double x1, double x2, double y) {
+        caption(name, text, (x1 + x2 - CaptionWidth(Arial, 8, false, text)) / 2, y);
+    };
+
+    // Rules: none round the form; each caption cell has its bottom line.
+    rule("ShapeReceived", 0, 15, 35, 15);
+    rule("ShapeDebited", 45, 15, 80, 15);
+    box("ShapeFormCode", 165, 8, 180, 13);
+    rule("ShapeDate", 90, 25.5, 125, 25.5);
+    rule("ShapeKind", 130, 25.5, 165, 25.5);
+    box("ShapeStatus", 173, 19.5, 180, 26.5);
+    rule("ShapeWordsColumn", 20, 35, 20, 50);
+    rule("ShapeWords", 0, 50, 180, 50);
+    rule("ShapePayerInnColumn", 50, 50, 50, 54.6);
+    rule("ShapePayerInn", 0, 54.6, 100, 54.6);
+    rule("ShapeAmount", 100, 64.65, 180, 64.65);
+    rule("ShapePayer", 0, 80, 180, 80);
+    rule("ShapePayerBik", 100, 84.9, 115, 84.9);
+    rule("ShapePayerBank", 0, 95, 180, 95);
+    rule("ShapePayeeBik", 100, 99.9, 115, 99.9);
+    rule("ShapePayeeBank", 0, 110, 180, 110);
+    rule("ShapePayeeInnColumn", 50, 110, 50, 114.6);
+    rule("ShapePayeeInn", 0, 114.6, 100, 114.6);
+    rule("ShapePayeeAccount", 100, 124.5, 180, 124.5);
+    rule("ShapeOperation", 100, 129.67, 115, 129.67);
+    rule("ShapeTerm", 135, 129.67, 155, 129.67);
+    rule("ShapePriority", 100, 134.83, 180, 134.83);
+    rule("ShapeCaptionColumn", 100, 50, 100, 140);
+    rule("ShapeValueColumn", 115, 50, 115, 140);
+    rule("ShapeLowerCaptions", 135, 124.5, 135, 134.83);
+    rule("ShapeLowerValues", 155, 124.5, 155, 140);
+    rule("ShapeReserved", 170, 134.83, 170, 140);
+    // The tax row, boxed: 104 to 110.
+    rule("ShapeTaxTop", 0, 140, 180, 140);
+    rule("ShapeTaxBottom", 0, 144.6, 180, 144.6);
+    for (const double x : {0.0, 45.0, 75.0, 85.0, 110.0, 145.0, 170.0, 180.0})
+        rule("ShapeTaxColumn", x, 140, x, 144.6);
+    rule("ShapePurpose", 0, 173.9, 180, 173.9);
+    rule("ShapeSignature1", 60, 186, 120, 186);
+    rule("ShapeSignature2", 60, 197, 120, 197);
+
+    const QString title = QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №");
+    caption("LabelTitle", title, 0, 20.5, 12, DialogFace, true);
+    centred("LabelFormCode", QStringLiteral("0401060"), 165, 180, 8.9);
+    centred("LabelReceived", QStringLiteral("Поступ. в банк плат."), 0, 35, 15.4);
+    centred("LabelDebited", QStringLiteral("Списано со сч. плат."), 45, 80, 15.4);
+    centred("LabelDate", QStringLiteral("Дата"), 90, 125, 25.8);
+    centred("LabelKind", QStringLiteral("Вид платежа"), 130, 165, 25.8);
+    caption("LabelWords1", QStringLiteral("Сумма"), 0.5, 35.3);
+    caption("LabelWords2", QStringLiteral("прописью"), 0.5, 38.6);
+    caption("LabelPayerInn", QStringLiteral("ИНН"), 0.5, 50.9);
+    caption("LabelPayerKpp", QStringLiteral("КПП"), 50.5, 50.9);
+    caption("LabelPayer", QStringLiteral("Плательщик"), 0.5, 76.4);
+    caption("LabelPayerBank", QStringLiteral("Банк плательщика"), 0.5, 91.4);
+    caption("LabelPayeeBank", QStringLiteral("Банк получателя"), 0.5, 106.4);
+    caption("LabelPayeeInn", QStringLiteral("ИНН"), 0.5, 110.9);
+    caption("LabelPayeeKpp", QStringLiteral("КПП"), 50.5, 110.9);
+    caption("LabelPayee", QStringLiteral("Получатель"), 0.5, 136.4);
+    caption("LabelAmount", QStringLiteral("Сумма"), 100.5, 50.3);
+    caption("LabelPayerAccount", QStringLiteral("Сч. №"), 100.5, 64.95);
+    caption("LabelPayerBik", QStringLiteral("БИК"), 100.5, 80.3);
+    caption("LabelPayerBankAccount", QStringLiteral("Сч. №"), 100.5, 85.2);
+    caption("LabelPayeeBik", QStringLiteral("БИК"), 100.5, 95.3);
+    caption("LabelPayeeBankAccount", QStringLiteral("Сч. №"), 100.5, 100.2);
+    caption("LabelPayeeAccount", QStringLiteral("Сч. №"), 100.5, 110.3);
+    caption("LabelOperation", QStringLiteral("Вид оп."), 100.5, 124.8);
+    caption("LabelTerm", QStringLiteral("Срок плат."), 135.5, 124.8);
+    caption("LabelPurposeCode", QStringLiteral("Наз. пл."), 100.5, 129.97);
+    caption("LabelPriority", QStringLiteral("Очер. плат."), 135.5, 129.97);
+    caption("LabelCode", QStringLiteral("Код"), 100.5, 135.13);
+    caption("LabelReserved", QStringLiteral("Рез. поле"), 155.5, 135.13);
+    caption("LabelPurpose", QStringLiteral("Назначение платежа"), 0.5, 170.3);
+    centred("LabelSignatures", QStringLiteral("Подписи"), 60, 120, 174.2);
+    centred("LabelBankMarks", QStringLiteral("Отметки банка"), 120, 180, 174.2);
+    centred("LabelSeal", QStringLiteral("М.П."), 0, 60, 190);
+
+    constexpr bool L = false, C = true, Wrap = true, NoWrap = false;
+    const auto field = [&](int index, double x1, double y1, double x2, double y2, bool centred, bool wrap,
+                           bool shrink = false) {
+        FFieldMemos[index] = int(Memos.size());
+        Memos.push_back({QStringLiteral("MemoField%1").arg(index),
+                         ++order,
+                         QRectF(QPointF(FormLeft + x1, FormTop + y1), QPointF(FormLeft + x2, FormTop + y2)),
+                         centred,
+                         wrap,
+                         true,
+                         {},
+                         shrink});
+    };
+    // The number's baseline is the title's.
+    field(0, CaptionWidth(DialogFace, 12, true, title) + 1.5, 21.1, 89.5, 25.4, L, NoWrap);
+    field(1, 90, 21.1, 125, 25.4, C, NoWrap);
+    field(2, 130, 21.1, 165, 25.4, C, NoWrap);
+    field(26, 173.2, 21.0, 179.8, 26.3, C, NoWrap);
+    field(3, 20.8, 35.3, 179.5, 49.8, L, Wrap);
+    field(4, 8, 50.3, 49.5, 54.5, L, NoWrap);
+    field(24, 58, 50.3, 99.5, 54.5, L, NoWrap);
+    field(5, 115.8, 50.3, 179.5, 64.5, L, Wrap);
+    field(7, 0.5, 54.9, 99.5, 74.4, L, Wrap);
+    field(6, 115.8, 64.95, 179.5, 79.8, L, NoWrap);
+    field(10, 0.5, 80.3, 99.5, 89.6, L, Wrap);
+    field(8, 115.8, 80.3, 179.5, 84.85, L, NoWrap);
+    field(9, 115.8, 85.2, 179.5, 94.8, L, NoWrap);
+    // Two lines: a treasury's bank is named "<division of the Bank of Russia>//<treasury office>".
+    field(13, 0.5, 95.3, 99.5, 105.0, L, Wrap);
+    field(11, 115.8, 95.3, 179.5, 99.85, L, NoWrap);
+    field(12, 115.8, 100.2, 179.5, 109.8, L, NoWrap);
+    field(14, 8, 110.3, 49.5, 114.5, L, NoWrap);
+    field(25, 58, 110.3, 99.5, 114.5, L, NoWrap);
+    field(15, 115.8, 110.3, 179.5, 124.3, L, Wrap);
+    field(20, 0.5, 114.9, 99.5, 134.6, L, Wrap);
+    field(16, 115.8, 124.8, 134.5, 129.6, L, NoWrap);
+    field(17, 155.8, 124.8, 179.5, 129.6, L, NoWrap);
+    field(18, 115.8, 129.97, 134.5, 134.75, L, NoWrap);
+    field(19, 155.8, 129.97, 179.5, 134.75, L, NoWrap);
+    // A UIN of 20 or 25 digits is worthless cut: the code takes the width the reserved field, always empty
+    // today, leaves it, and a smaller face where even that is too narrow.
+    field(21, 115.8, 135.13, 154.5, 139.9, L, NoWrap, true);
+    field(22, 170.5, 135.13, 179.5, 139.9, L, NoWrap);
+    const double taxColumns[] = {0, 45, 75, 85, 110, 145, 170, 180};
+    for (int i = 0; i < 7; ++i)
+        field(27 + i, taxColumns[i] + 0.3, 140.3, taxColumns[i + 1] - 0.3, 144.5, C, NoWrap);
+    field(23, 0.5, 144.9, 179.5, 168.9, L, Wrap);
+
+    QRLabelVersion = {QStringLiteral("QRLabelVersion"),
+                      0,
+                      QString(15, QLatin1Char(' ')),
+                      138.91,
+                      59.53,
+                      Arial,
+                      8,
+                      false,
+                      true};
 }
 
 TQRListForm::TMemo &TQRListForm::QRMemo(int number)
@@ -221,6 +413,18 @@ TQRListForm::TMemo &TQRListForm::QRMemo(int number)
 const TQRListForm::TMemo &TQRListForm::QRMemo(int number) const
 {
     return Memos.at(number - 1);
+}
+
+TQRListForm::TMemo *TQRListForm::FieldMemo(int field)
+{
+    return const_cast<TMemo *>(std::as_const(*this).FieldMemo(field));
+}
+
+const TQRListForm::TMemo *TQRListForm::FieldMemo(int field) const
+{
+    if (field < 0 || field >= FieldCount || FFieldMemos[field] < 0)
+        return nullptr;
+    return &Memos.at(FFieldMemos[field]);
 }
 
 QStringList TQRListForm::SplitLines(const QString &text)
@@ -344,6 +548,18 @@ void TQRListForm::PaintMemo(QPainter &painter, const TMemo &memo, const QPointF 
     QFont font = QuickReport.Font.Font;
     font.setFamilies({TFontMap::MapFamily(font.family())});
     font = DeviceFont(font, QuickReport.Font.Font.pointSizeF(), painter, dotsPerMm);
+    if (memo.ShrinkToWidth) {
+        // Advances are not quite proportional to the size: shrink until the widest line is inside.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QFontMetricsF measure(font, painter.device());
+            double widest = 0;
+            for (const QString &line : memo.Lines)
+                widest = std::max(widest, measure.horizontalAdvance(line));
+            if (widest <= box.width())
+                break;
+            font.setPointSizeF(font.pointSizeF() * box.width() / widest * 0.995);
+        }
+    }
     const QFontMetricsF metrics(font, painter.device());
     const double lineHeight = metrics.height();
 

@@ -17,11 +17,18 @@ class QPrinter;
 class QWidget;
 
 // The printed payment order, form 0401060, on one A4 sheet: the layout of the paper form held as data, in
-// millimetres, and one routine that paints it on any painter (printer, PDF file, preview). A form is made
-// for one print run, filled, printed and dropped.
+// millimetres, and one routine that paints it on any painter (printer, PDF file, preview). The classic
+// edition (of 2000) and the current one (КПП, fields 101-110) are two such layouts; the routine paints either
+// alike. A form is made for one print run, filled, printed and dropped.
 class TQRListForm
 {
 public:
+    enum class TEdition
+    {
+        Classic,
+        Current
+    };
+
     enum class TBandKind
     {
         PageHeader,
@@ -66,7 +73,8 @@ public:
         QRectF Box;
     };
 
-    // A box of text in the report font. It never grows: what does not fit is cut at its edges.
+    // A box of text in the report font. It never grows: what does not fit is cut at its edges, unless the
+    // box shrinks the font until its widest line fits (for a value that is worthless cut, such as a UIN).
     struct TMemo
     {
         QString Name;
@@ -76,6 +84,7 @@ public:
         bool WordWrap;
         bool Transparent;
         QStringList Lines;
+        bool ShrinkToWidth = false;
     };
 
     // The report's own settings: the font of the memos and the title of the print job.
@@ -88,13 +97,23 @@ public:
     static constexpr double PaperWidth = 210.0;
     static constexpr double PaperHeight = 297.0;
     static constexpr double Margin = 10.0;
+    // The memos of the classic edition.
     static constexpr int MemoCount = 25;
+    // The fields of the order, by its index: 0-23 the classic ones, then the payer's and payee's КПП (102,
+    // 103), the payer's status (101) and the tax row 104-110.
+    static constexpr int FieldCount = 34;
 
-    TQRListForm();
+    explicit TQRListForm(TEdition edition = TEdition::Classic);
 
-    // QRMemo1 to QRMemo25.
+    TEdition Edition() const { return FEdition; }
+
+    // QRMemo1 to QRMemo25 in the classic edition; the memos in the order of Memos in any edition.
     TMemo &QRMemo(int number);
     const TMemo &QRMemo(int number) const;
+    // The memo that prints a field of the order in this edition; nullptr when the edition has no place for
+    // it.
+    TMemo *FieldMemo(int field);
+    const TMemo *FieldMemo(int field) const;
     // Replaces a memo's lines with one text, split at its line breaks (CR LF, LF or CR).
     static QStringList SplitLines(const QString &text);
 
@@ -131,11 +150,18 @@ public:
     std::vector<TBand> Bands;
     std::vector<TLabel> Labels;
     std::vector<TShape> Shapes;
-    std::array<TMemo, MemoCount> Memos;
+    std::vector<TMemo> Memos;
     TLabel QRLabelVersion;
     TReport QuickReport;
 
 private:
+    void MakeClassic();
+    void MakeCurrent();
+
+    TEdition FEdition;
+    // The index in Memos of each field's memo, -1 for none.
+    std::array<int, FieldCount> FFieldMemos;
+
     void PaintLabel(QPainter &painter, const TLabel &label, const QPointF &origin, double dotsPerMm) const;
     void PaintMemo(QPainter &painter, const TMemo &memo, const QPointF &origin, double dotsPerMm) const;
 };
