@@ -387,7 +387,7 @@ void TQRListForm::MakeCurrent()
     field(19, 155.8, 129.97, 179.5, 134.75, L, NoWrap);
     // A UIN of 20 or 25 digits is worthless cut: the code takes the width the reserved field, always empty
     // today, leaves it, and a smaller face where even that is too narrow.
-    field(21, 115.8, 135.13, 154.5, 139.9, L, NoWrap, true);
+    field(21, 115.5, 135.13, 154.8, 139.9, L, NoWrap, true);
     field(22, 170.5, 135.13, 179.5, 139.9, L, NoWrap);
     const double taxColumns[] = {0, 45, 75, 85, 110, 145, 170, 180};
     for (int i = 0; i < 7; ++i)
@@ -548,6 +548,8 @@ void TQRListForm::PaintMemo(QPainter &painter, const TMemo &memo, const QPointF 
     QFont font = QuickReport.Font.Font;
     font.setFamilies({TFontMap::MapFamily(font.family())});
     font = DeviceFont(font, QuickReport.Font.Font.pointSizeF(), painter, dotsPerMm);
+    // A shrunk line keeps the baseline a full-size one would have, like the values beside it.
+    const double fullAscent = QFontMetricsF(font, painter.device()).ascent();
     if (memo.ShrinkToWidth) {
         // Advances are not quite proportional to the size: shrink until the widest line is inside.
         for (int attempt = 0; attempt < 8; ++attempt) {
@@ -569,7 +571,7 @@ void TQRListForm::PaintMemo(QPainter &painter, const TMemo &memo, const QPointF 
     painter.setPen(ColorOf(QuickReport.Font.Color));
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(memo.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    double y = 0;
+    double y = memo.ShrinkToWidth ? fullAscent - metrics.ascent() : 0;
     for (const QString &source : memo.Lines) {
         if (y >= box.height())
             break;

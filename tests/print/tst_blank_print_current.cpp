@@ -223,8 +223,9 @@ QString Misplaced(const QRectF &text, const TCell &cell)
     return QString();
 }
 
-// The row of words reading text that stands in the cell; the nearest one's trouble when none does.
-QString FindInCell(const TPdfText &pdf, const QString &text, const TCell &cell)
+// The row of words reading text that stands in the cell (into found); the trouble of each row when none does.
+QString FindInCell(const TPdfText &pdf, const QString &text, const TCell &cell,
+                   QList<TPdfWord> *found = nullptr)
 {
     const QList<QList<TPdfWord>> rows = pdf.Find(text);
     if (rows.isEmpty())
@@ -232,8 +233,11 @@ QString FindInCell(const TPdfText &pdf, const QString &text, const TCell &cell)
     QString trouble;
     for (const QList<TPdfWord> &row : rows) {
         const QString misplaced = Misplaced(Bounds(row), cell);
-        if (misplaced.isEmpty())
+        if (misplaced.isEmpty()) {
+            if (found)
+                *found = row;
             return QString();
+        }
         trouble += QStringLiteral("\"%1\" %2; ").arg(text, misplaced);
     }
     return trouble;
@@ -370,7 +374,7 @@ private slots:
         }
     }
 
-    // A field that fits its cell prints whole on one line there; the payee's bank whole on two lines.
+    // A field that fits its cell prints whole on one line there, uncut; the payee's bank whole on two lines.
     void FieldsStandInTheirCells()
     {
         QFETCH(QString, order);
@@ -378,35 +382,49 @@ private slots:
         QFETCH(QString, text);
         const TPdfText &pdf = Order(order);
         const TCell &cell = FieldCells.at(field);
+        QList<TPdfWord> words;
         if (field != PayeeBankField) {
-            const QString trouble = FindInCell(pdf, text, cell);
+            const QString trouble = FindInCell(pdf, text, cell, &words);
             QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
-            return;
+        } else {
+            const QList<QList<TPdfWord>> lines = LinesInCell(pdf, cell);
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(Printed(lines), WithoutBlanks(text));
+            for (const QList<TPdfWord> &line : lines) {
+                const QString trouble = Misplaced(Bounds(line), cell);
+                QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+                words << line;
+            }
         }
-        const QList<QList<TPdfWord>> lines = LinesInCell(pdf, cell);
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(Printed(lines), WithoutBlanks(text));
-        for (const QList<TPdfWord> &line : lines) {
-            const QString trouble = Misplaced(Bounds(line), cell);
-            QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
-        }
+        // The file holds a text the field's box clips as well: what shows on paper is what is inside it.
+        const TQRListForm form(TQRListForm::TEdition::Current);
+        const QRectF clip = form.FieldMemo(field)->Box.translated(
+            TQRListForm::Margin, form.BandTop(TQRListForm::TBandKind::PageHeader));
+        for (const TPdfWord &word : words)
+            QVERIFY2(clip.adjusted(-0.05, -0.05, 0.05, 0.05).contains(word.Box),
+                     qPrintable(QStringLiteral("%1 is cut by its box (%2, %3)-(%4, %5)")
+                                    .arg(TPdfText::Describe({word}), Mm(clip.left()), Mm(clip.top()),
+                                         Mm(clip.right()), Mm(clip.bottom()))));
     }
 
     void CodeIsNeverCut_data()
     {
         QTest::addColumn<QString>("uin");
         QTest::addColumn<double>("points");
-        QTest::newRow("20 digits") << "18209965144380684245" << 10.0;
-        QTest::newRow("25 digits") << "1030000000000001234567890" << 10.0;
-        QTest::newRow("25 digits, 16 pt") << "1030000000000001234567890" << 16.0;
-        QTest::newRow("25 digits, 8 pt") << "1030000000000001234567890" << 8.0;
+        // Whether it fits in the report font's own size.
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("20 digits") << "18209965144380684245" << 10.0 << true;
+        QTest::newRow("20 digits, 8 pt") << "18209965144380684245" << 8.0 << true;
+        QTest::newRow("25 digits") << "1030000000000001234567890" << 10.0 << false;
+        QTest::newRow("25 digits, 16 pt") << "1030000000000001234567890" << 16.0 << false;
     }
 
-    // However large the report font, the UIN prints whole in its cell; a smaller face where it must.
+    // However large the report font, the UIN prints whole in its cell, in a smaller face only where it must.
     void CodeIsNeverCut()
     {
         QFETCH(QString, uin);
         QFETCH(double, points);
+        QFETCH(bool, fullSize);
         TTexts texts = Customs();
         texts[CodeField] = uin;
         const TPdfText pdf = Render(texts, points);
@@ -414,12 +432,19 @@ private slots:
         const QList<QList<TPdfWord>> lines = LinesInCell(pdf, FieldCells.at(CodeField));
         QCOMPARE(lines.size(), 1);
         QCOMPARE(Printed(lines), uin);
-        const QString trouble = Misplaced(Bounds(lines.first()), FieldCells.at(CodeField));
+        const QRectF code = lines.first().first().Box;
+        const QString trouble = Misplaced(code, FieldCells.at(CodeField));
         QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
-        // A face no smaller than it must be: at 10 pt a 20-digit UIN keeps nearly its size.
-        if (uin.size() == 20 && points == 10.0)
-            QVERIFY2(lines.first().first().Box.height() > 0.95 * 10 * 1.117 * TPdfText::MmPerPoint,
-                     qPrintable(TPdfText::Describe(lines.first())));
+        // The payee's account, in the report font at its size.
+        const QList<TPdfWord> account = pdf.FindNear(texts[15], FieldCells.at(15).Sheet().topLeft());
+        QVERIFY(!account.isEmpty());
+        const QRectF full = account.first().Box;
+        const QString sizes = QStringLiteral("the code %1 mm tall, the account %2 mm")
+                                  .arg(Mm(code.height()), Mm(full.height()));
+        if (fullSize)
+            QVERIFY2(std::abs(code.height() - full.height()) < 0.05, qPrintable(sizes));
+        else
+            QVERIFY2(code.height() < full.height() - 0.1, qPrintable(sizes));
     }
 
     void OverfullFieldStaysInItsCell_data()
