@@ -548,7 +548,8 @@ void TQRListForm::PaintMemo(QPainter &painter, const TMemo &memo, const QPointF 
     QFont font = QuickReport.Font.Font;
     font.setFamilies({TFontMap::MapFamily(font.family())});
     font = DeviceFont(font, QuickReport.Font.Font.pointSizeF(), painter, dotsPerMm);
-    // A shrunk line keeps the baseline a full-size one would have, like the values beside it.
+    // A shrunk line keeps the baseline a full-size one would have, like the values beside it, as far as the
+    // box lets it.
     const double fullAscent = QFontMetricsF(font, painter.device()).ascent();
     if (memo.ShrinkToWidth) {
         // Advances are not quite proportional to the size: shrink until the widest line is inside.
@@ -571,7 +572,9 @@ void TQRListForm::PaintMemo(QPainter &painter, const TMemo &memo, const QPointF 
     painter.setPen(ColorOf(QuickReport.Font.Color));
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(memo.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    double y = memo.ShrinkToWidth ? fullAscent - metrics.ascent() : 0;
+    double y = memo.ShrinkToWidth
+                   ? std::clamp(fullAscent - metrics.ascent(), 0.0, std::max(0.0, box.height() - lineHeight))
+                   : 0;
     for (const QString &source : memo.Lines) {
         if (y >= box.height())
             break;

@@ -396,15 +396,10 @@ private slots:
                 words << line;
             }
         }
-        // The file holds a text the field's box clips as well: what shows on paper is what is inside it.
-        const TQRListForm form(TQRListForm::TEdition::Current);
-        const QRectF clip = form.FieldMemo(field)->Box.translated(
-            TQRListForm::Margin, form.BandTop(TQRListForm::TBandKind::PageHeader));
-        for (const TPdfWord &word : words)
-            QVERIFY2(clip.adjusted(-0.05, -0.05, 0.05, 0.05).contains(word.Box),
-                     qPrintable(QStringLiteral("%1 is cut by its box (%2, %3)-(%4, %5)")
-                                    .arg(TPdfText::Describe({word}), Mm(clip.left()), Mm(clip.top()),
-                                         Mm(clip.right()), Mm(clip.bottom()))));
+        for (const TPdfWord &word : words) {
+            const QString cut = CutByItsBox(word, field);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
     }
 
     void CodeIsNeverCut_data()
@@ -435,6 +430,8 @@ private slots:
         const QRectF code = lines.first().first().Box;
         const QString trouble = Misplaced(code, FieldCells.at(CodeField));
         QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+        const QString cut = CutByItsBox(lines.first().first(), CodeField);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
         // The payee's account, in the report font at its size.
         const QList<TPdfWord> account = pdf.FindNear(texts[15], FieldCells.at(15).Sheet().topLeft());
         QVERIFY(!account.isEmpty());
@@ -499,6 +496,19 @@ private slots:
     }
 
 private:
+    // The file holds a text its field's box clips as well: what shows on paper is what is inside that box.
+    static QString CutByItsBox(const TPdfWord &word, int field)
+    {
+        const TQRListForm form(TQRListForm::TEdition::Current);
+        const QRectF clip = form.FieldMemo(field)->Box.translated(
+            TQRListForm::Margin, form.BandTop(TQRListForm::TBandKind::PageHeader));
+        if (clip.adjusted(-0.05, -0.05, 0.05, 0.05).contains(word.Box))
+            return QString();
+        return QStringLiteral("%1 is cut by its box (%2, %3)-(%4, %5)")
+            .arg(TPdfText::Describe({word}), Mm(clip.left()), Mm(clip.top()), Mm(clip.right()),
+                 Mm(clip.bottom()));
+    }
+
     // A character's advance in millimetres in the report font Arial at a size, free of any screen's hinting.
     static double GlyphWidth(QChar character, double points)
     {
