@@ -694,7 +694,7 @@ void TFormVexilo::WireBankChecks()
     connect(ui->MenuItemExport1C, &QAction::triggered, this, &TFormVexilo::MenuItemExport1CClick);
     connect(ui->MenuItemImport1C, &QAction::triggered, this, &TFormVexilo::MenuItemImport1CClick);
     for (QAction *item : {ui->MenuItemBankCheckKey, ui->MenuItemBankCheckINN, ui->MenuItemBankCheckBIK,
-                          ui->MenuItemBankCheckUIN, ui->MenuItemBankCheckSum})
+                          ui->MenuItemBankCheckUIN, ui->MenuItemBankCheckSum, ui->MenuItemBankCheckBudget})
         connect(item, &QAction::triggered, this, [this, item] { MenuItemCheckClick(item); });
     ui->MenuItemBankChecks->menuAction()->setStatusTip(
         QStringLiteral("Проверки счетов, БИК, ИНН, УИН и суммы, которые делает банк"));
@@ -709,6 +709,7 @@ void TFormVexilo::WireBankChecks()
     ui->MenuItemBankCheckBIK->setChecked(CheckOptions->Bik);
     ui->MenuItemBankCheckUIN->setChecked(CheckOptions->Uin);
     ui->MenuItemBankCheckSum->setChecked(CheckOptions->Amount);
+    ui->MenuItemBankCheckBudget->setChecked(CheckOptions->Budget);
 }
 
 void TFormVexilo::SaveCheckOptions()
@@ -718,6 +719,7 @@ void TFormVexilo::SaveCheckOptions()
     CheckOptions->Bik = ui->MenuItemBankCheckBIK->isChecked();
     CheckOptions->Uin = ui->MenuItemBankCheckUIN->isChecked();
     CheckOptions->Amount = ui->MenuItemBankCheckSum->isChecked();
+    CheckOptions->Budget = ui->MenuItemBankCheckBudget->isChecked();
     CheckOptions->Save();
 }
 
@@ -732,6 +734,7 @@ TOrderCheck::TSwitches TFormVexilo::CheckSwitches() const
     switches.Bik = ui->MenuItemBankCheckBIK->isChecked();
     switches.Uin = ui->MenuItemBankCheckUIN->isChecked();
     switches.Amount = ui->MenuItemBankCheckSum->isChecked();
+    switches.Budget = ui->MenuItemBankCheckBudget->isChecked();
     return switches;
 }
 
@@ -771,7 +774,7 @@ void TFormVexilo::BankCheckExit(QWidget *field)
 void TFormVexilo::MenuItemCheckOrderClick()
 {
     Guarded("MenuItemCheckOrderClick", [this] {
-        const TBlankFields fields(FieldControls());
+        const TBlankFields fields(FieldControls(), &FCurrentTexts);
         const QStringList problems = TOrderCheck(fields, CheckSwitches()).CheckOrder();
         const QString caption = QStringLiteral("Vexilo - Проверка платежного поручения");
         if (problems.isEmpty()) {

@@ -138,7 +138,8 @@ QString TBatchExport::SkippedNote(const TClientBankExchange &file)
                               : QString();
 }
 
-QString TBatchExport::ReadOrder(const QString &orderFile, std::array<QString, 24> &texts)
+QString TBatchExport::ReadOrder(const QString &orderFile, std::array<QString, 24> &texts,
+                                TBlankFields::TCurrentTexts *current)
 {
     const QString orderName = QDir::toNativeSeparators(orderFile);
     const QFileInfo order(orderFile);
@@ -150,7 +151,7 @@ QString TBatchExport::ReadOrder(const QString &orderFile, std::array<QString, 24
         return QStringLiteral("%1: нет доступа к файлу").arg(orderName);
 
     TBatchDialogs dialogs;
-    TReadWriteFields reader(texts, orderFile);
+    TReadWriteFields reader(texts, orderFile, current);
     const bool opened = reader.ReadFields();
     if (!opened || !dialogs.Error.isEmpty())
         return QStringLiteral("%1: %2").arg(
@@ -283,16 +284,18 @@ void TBatchExport::Check(const QStringList &orderFiles, QStringList &problems, Q
         switches.Bik = checks.Bik;
         switches.Uin = checks.Uin;
         switches.Amount = checks.Amount;
+        switches.Budget = checks.Budget;
     } catch (...) {
     }
     for (const QString &orderFile : orderFiles) {
         try {
             std::array<QString, TBlankFields::FieldCount> texts;
-            if (const QString error = ReadOrder(orderFile, texts); !error.isEmpty()) {
+            TBlankFields::TCurrentTexts current;
+            if (const QString error = ReadOrder(orderFile, texts, &current); !error.isEmpty()) {
                 errors.append(error);
                 continue;
             }
-            const TBlankFields fields(texts);
+            const TBlankFields fields(texts, &current);
             for (const QString &problem : TOrderCheck(fields, switches).CheckOrder())
                 problems.append(QDir::toNativeSeparators(orderFile) + QStringLiteral(": ") + problem);
         } catch (const Exception &e) {

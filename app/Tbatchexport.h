@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Tclientbankexchange.h"
+#include "document/Tfields.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,9 @@ public:
     static void Check(const QStringList &orderFiles, QStringList &problems, QStringList &errors);
 
     // Reads an order file as Run does, and as Open leaves it (the words of the amount per the user's
-    // option); "" on success, else why not.
-    static QString ReadOrder(const QString &orderFile, std::array<QString, 24> &texts);
+    // option), with the current edition's fields into current when it is given; "" on success, else why not.
+    static QString ReadOrder(const QString &orderFile, std::array<QString, 24> &texts,
+                             TBlankFields::TCurrentTexts *current = nullptr);
 
     // Order index of a listed exchange file as the window's import fills the blank: the words of the amount
     // as the window makes them when autosum is on. Values not read are named in notes. Throws Exception

@@ -2,6 +2,7 @@
 
 #include "input/Bankchecks.h"
 #include "input/Inputfilters.h"
+#include "input/Taxchecks.h"
 
 namespace {
 
@@ -192,6 +193,14 @@ QStringList TOrderCheck::CheckOrder() const
         // As in the window, a field whose length is wrong gets no further warning.
         if (!lengthWrong && CheckedFields().contains(index))
             problems += OwnProblems(index);
+    }
+    // The budget fields are the current edition's: a classic order has nowhere to put them, and is not told
+    // that it lacks them.
+    if (FSwitches.Budget && FFields.HasCurrentFields()) {
+        TTaxOrder order;
+        for (int index = 0; index < TBlankFields::OrderFieldCount; ++index)
+            order[index] = FFields.GetFieldText(index);
+        problems += CheckBudgetPayment(order);
     }
     return problems;
 }

@@ -23,6 +23,8 @@ public:
         bool Bik = true;
         bool Uin = true;
         bool Amount = true;
+        // The current edition's budget fields, when the order holds any.
+        bool Budget = true;
     };
 
     TOrderCheck(const TBlankFields &fields, const TSwitches &switches);

@@ -16,6 +16,7 @@ constexpr struct
     {"BIK", &TCheckOptions::Bik},
     {"UIN", &TCheckOptions::Uin},
     {"Amount", &TCheckOptions::Amount},
+    {"Budget", &TCheckOptions::Budget},
 };
 
 } // namespace

@@ -24,4 +24,6 @@ public:
     bool Bik = true;
     bool Uin = true;
     bool Amount = true;
+    // The fields of a payment to the budget (КПП, 101, 104-110), checked when the order holds them.
+    bool Budget = true;
 };

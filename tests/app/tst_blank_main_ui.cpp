@@ -284,7 +284,7 @@ void TestBlankMainUi::menus_data()
     QTest::newRow("MenuItemBankChecks")
         << QString::fromUtf8("Про&верки банка") << 4 << QString()
         << QStringList{"MenuItemBankCheckKey", "MenuItemBankCheckINN", "MenuItemBankCheckBIK",
-                       "MenuItemBankCheckUIN", "MenuItemBankCheckSum"};
+                       "MenuItemBankCheckUIN", "MenuItemBankCheckSum", "MenuItemBankCheckBudget"};
     QTest::newRow("About1") << QString::fromUtf8("&?") << 0 << QString::fromUtf8("Информация о программе")
                             << QStringList{"WebItem", "-", "AboutMenuItem"};
 }
@@ -356,6 +356,8 @@ void TestBlankMainUi::menuItems_data()
         1);
     row("MenuItemBankCheckSum", "&Сумма", "", false, "Сумма: рубли и не больше двух цифр копеек, больше нуля",
         1);
+    row("MenuItemBankCheckBudget", "Поля &101-110", "", false,
+        "КПП, статус, КБК, ОКТМО и поля 106-110 платежа в бюджет по правилам с 01.04.2026", 1);
 }
 
 void TestBlankMainUi::menuItems()

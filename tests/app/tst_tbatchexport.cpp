@@ -642,6 +642,21 @@ private slots:
         run = Run({QStringLiteral("--check"), dir.filePath(QStringLiteral("none.vxl"))});
         QCOMPARE(run.ExitCode, 1);
         QVERIFY(run.Err.contains(QStringLiteral("файл не найден")));
+
+        // A document of the current edition: its budget fields are checked too, under their own switch.
+        const QString budget = dir.filePath(QStringLiteral("budget.vxl"));
+        WriteAll(budget, Document(QStringLiteral("1,61"), fields) +
+                             "[CurrentEdition]\r\n101=01\r\n104=18201061201010000510\r\n105=45000000\r\n");
+        run = Run({QStringLiteral("--check"), budget});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Out.contains(budget + QStringLiteral(": ОКТМО (105)")), qPrintable(run.Out));
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\Checks"), true));
+            registry.WriteInteger(QStringLiteral("Budget"), 0);
+        }
+        run = Run({QStringLiteral("--check"), budget});
+        QVERIFY2(run.ExitCode == 0 && run.Out.isEmpty(), qPrintable(run.Out + run.Err));
     }
 
     void NoSessionNeeded_data()

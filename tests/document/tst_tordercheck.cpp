@@ -142,6 +142,36 @@ private slots:
         QVERIFY(TOrderCheck(fields, {}).CheckField(9).isEmpty());
     }
 
+    // The budget fields are checked when the order holds them, and only then: a classic order to a treasury
+    // account has nowhere to put them.
+    void budgetFields()
+    {
+        auto texts = GoodOrder();
+        texts[9] = QStringLiteral("30101810400000000225");
+        texts[8] = QStringLiteral("044525225");
+        TBlankFields::TCurrentTexts current;
+        const TBlankFields fields(texts, &current);
+        QCOMPARE(TOrderCheck(fields, {}).CheckOrder(), QStringList());
+
+        current[TBlankFields::StatusField - TBlankFields::FieldCount] = QStringLiteral("01");
+        current[TBlankFields::KbkField - TBlankFields::FieldCount] = QStringLiteral("18201061201010000510");
+        current[TBlankFields::OktmoField - TBlankFields::FieldCount] = QStringLiteral("45000000");
+        const QStringList problems = TOrderCheck(fields, {}).CheckOrder();
+        QVERIFY2(problems.join('\n').contains(QStringLiteral("ОКТМО (105): единый налоговый платеж")),
+                 qPrintable(problems.join('\n')));
+
+        TOrderCheck::TSwitches off;
+        off.Budget = false;
+        QCOMPARE(TOrderCheck(fields, off).CheckOrder(), QStringList());
+
+        // The single tax payment filled as the rules ask passes whole.
+        for (const int field :
+             {TBlankFields::PayerKppField, TBlankFields::OktmoField, TBlankFields::BasisField,
+              TBlankFields::PeriodField, TBlankFields::DocNumberField, TBlankFields::DocDateField})
+            current[field - TBlankFields::FieldCount] = QStringLiteral("0");
+        QCOMPARE(TOrderCheck(fields, {}).CheckOrder(), QStringList());
+    }
+
     // Any nine digits are a BIK's shape (the directory of 2023 holds BIKs starting 02, 10 and 20 to 29);
     // a BIK that is not nine digits (typed with the filter and the length check off) is reported once, as a
     // BIK: no account is said to miss a key that such a BIK cannot give.
