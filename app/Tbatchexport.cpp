@@ -165,11 +165,13 @@ QString TBatchExport::Run(const QString &pdfFile, const QString &orderFile)
 {
     try {
         std::array<QString, TBlankFields::FieldCount> texts;
-        if (const QString error = ReadOrder(orderFile, texts); !error.isEmpty())
+        TBlankFields::TCurrentTexts current;
+        if (const QString error = ReadOrder(orderFile, texts, &current); !error.isEmpty())
             return error;
         const TRegistryFont font(TRegistryFont::PrintFontKey());
-        TQRListForm form;
-        TBlankFields(texts).FillForm(form, font.Font);
+        const TBlankFields order(texts, &current);
+        TQRListForm form(order.Edition());
+        order.FillForm(form, font.Font);
         form.ExportPdf(pdfFile);
         return QString();
     } catch (const Exception &e) {

@@ -60,6 +60,11 @@ TBlankFields::TBlankFields(std::array<QString, FieldCount> &texts, TCurrentTexts
 {
 }
 
+TQRListForm::TEdition TBlankFields::Edition() const
+{
+    return HasCurrentFields() ? TQRListForm::TEdition::Current : TQRListForm::TEdition::Classic;
+}
+
 bool TBlankFields::HasCurrentFields() const
 {
     if (!FCurrent)
@@ -171,11 +176,14 @@ QString TBlankFields::VersionText()
 void TBlankFields::FillForm(TQRListForm &form, const TPrintFont &font) const
 {
     form.QuickReport.Font = font;
-    for (int i = 0; i < FieldCount; ++i) {
+    for (int i = 0; i < OrderFieldCount; ++i) {
+        TQRListForm::TMemo *memo = form.FieldMemo(i);
+        if (!memo)
+            continue;
         const QString text = GetFieldText(i);
         // An empty date box holds its separators; on paper it is an empty box.
         const bool noDate = (i == DateField || i == TermField) && IsEmptyDate(text);
-        form.QRMemo(i + 1).Lines = noDate ? QStringList() : TQRListForm::SplitLines(text);
+        memo->Lines = noDate ? QStringList() : TQRListForm::SplitLines(text);
     }
     form.QRLabelVersion.Text = VersionText();
     form.QuickReport.Title = ReportTitle(GetFieldText(0));
@@ -185,7 +193,7 @@ bool TBlankFields::PrintBlank(bool preview, const TPrintFont &font, QPrinter *pr
 {
     try {
         // A form of its own for every run, gone when the run ends, however it ends.
-        TQRListForm form;
+        TQRListForm form(Edition());
         FillForm(form, font);
         if (preview) {
             form.Preview(MessageParent());

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "print/Blank_print.h"
+
 #include <QList>
 #include <QString>
 #include <array>
 
 class QPrinter;
 class QWidget;
-class TQRListForm;
-struct TPrintFont;
 
 // The payment order: the 24 input controls of the main window, in field order. The controls are the
 // document; this list only addresses them by index, and owns nothing.
@@ -60,8 +60,11 @@ public:
     // Whether index is a field of the current edition.
     static bool IsCurrentField(int index) { return index >= FieldCount && index < OrderFieldCount; }
 
-    // Fills a print form from the fields: the memos in the print font, the version line and the title.
+    // Fills a print form from the fields: the memos in the print font, the version line and the title. A
+    // form of the classic edition has no boxes for the current edition's fields.
     void FillForm(TQRListForm &form, const TPrintFont &font) const;
+    // The form that prints the order whole: the current edition's when it holds any of its fields.
+    TQRListForm::TEdition Edition() const;
     // Prints the order once on printer (the system's default printer when none is given), or shows it in
     // the preview and returns when the preview is closed. A printer set to a PDF file gets copies pages.
     // A failure is told to the user; returns whether the run succeeded.

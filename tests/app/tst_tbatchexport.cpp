@@ -215,6 +215,30 @@ private slots:
         QCOMPARE(Contents(dir.path()).keys(), QStringList({"order.pdf", "order.vxl"}));
     }
 
+    // A document that holds the current edition's fields prints on the current form, which has boxes for
+    // them; a classic one on the classic form, which has none.
+    void PrintsTheEditionTheDocumentNeeds()
+    {
+        QTemporaryDir dir;
+        const QString classic = dir.filePath(QStringLiteral("classic.vxl"));
+        const QString budget = dir.filePath(QStringLiteral("budget.vxl"));
+        WriteAll(classic, Document(QStringLiteral("1,61"), OrderFields()));
+        WriteAll(budget, Document(QStringLiteral("1,61"), OrderFields()) +
+                             "[CurrentEdition]\r\n101=01\r\n102=0\r\n104=18201061201010000510\r\n");
+        const QString classicPdf = dir.filePath(QStringLiteral("classic.pdf"));
+        const QString budgetPdf = dir.filePath(QStringLiteral("budget.pdf"));
+        QCOMPARE(Run({QStringLiteral("--pdf"), classicPdf, classic}).ExitCode, 0);
+        QCOMPARE(Run({QStringLiteral("--pdf"), budgetPdf, budget}).ExitCode, 0);
+        CheckPdf(classicPdf, OrderFields());
+        // The current form's reserved field (22), empty on every real order, has a box of 10 mm: its text is
+        // the fit check's business, not looked for here.
+        QStringList printed = OrderFields();
+        printed.removeAt(22);
+        CheckPdf(budgetPdf, printed + QStringList{"18201061201010000510", "КПП"});
+        const TPdfText classicText(classicPdf);
+        QVERIFY(classicText.Find(QStringLiteral("КПП")).isEmpty());
+    }
+
     void ConvertsAnOlderDocumentWithoutChangingIt()
     {
         QTemporaryDir dir;
