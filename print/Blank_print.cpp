@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -534,6 +535,70 @@ void TQRListForm::PaintLabel(QPainter &painter, const TLabel &label, const QPoin
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(topLeft + QPointF(0, metrics.ascent()), label.Text);
+}
+
+QList<int> TQRListForm::OverfullFields() const
+{
+    // Measured as the page is painted, at a printer's resolution, where the glyphs take their printed size.
+    constexpr double dotsPerMm = 600 / 25.4;
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    device.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    QPainter painter(&device);
+    QFont font = QuickReport.Font.Font;
+    font.setFamilies({TFontMap::MapFamily(font.family())});
+    font = DeviceFont(font, QuickReport.Font.Font.pointSizeF(), painter, dotsPerMm);
+    const QFontMetricsF metrics(font, &device);
+    // What the eye cannot tell from a fit.
+    const double slack = 0.1 * dotsPerMm;
+
+    QList<int> overfull;
+    for (int field = 0; field < FieldCount; ++field) {
+        const TMemo *memo = FieldMemo(field);
+        if (!memo || memo->Lines.isEmpty())
+            continue;
+        const double width = memo->Box.width() * dotsPerMm;
+        const double height = memo->Box.height() * dotsPerMm;
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(memo->WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        bool fits = true;
+        int rows = 0;
+        for (const QString &source : memo->Lines) {
+            if (source.isEmpty()) {
+                ++rows;
+                continue;
+            }
+            // No box of the form holds a line of thousands of characters: such a line is not laid out at all.
+            if (source.size() > 4096) {
+                fits = false;
+                break;
+            }
+            QString text = source;
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            QTextLayout layout(text, font, &device);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                ++rows;
+                // A box that shrinks its text fits it down to three fifths of the report font's size (a UIN
+                // of 25 digits in a 10-point face takes four fifths); smaller is not read on paper.
+                if (line.naturalTextWidth() > (memo->ShrinkToWidth ? width / 0.6 : width) + slack)
+                    fits = false;
+                // A row shows when its baseline is inside the box; a text of more rows than that is cut.
+                if ((rows - 1) * metrics.height() + metrics.ascent() > height + slack)
+                    fits = false;
+                if (!fits)
+                    break;
+            }
+            layout.endLayout();
+            if (!fits)
+                break;
+        }
+        if (!fits)
+            overfull.append(field);
+    }
+    return overfull;
 }
 
 void TQRListForm::PaintMemo(QPainter &painter, const TMemo &memo, const QPointF &origin,

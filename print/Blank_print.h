@@ -114,6 +114,10 @@ public:
     // it.
     TMemo *FieldMemo(int field);
     const TMemo *FieldMemo(int field) const;
+    // The fields, by index, whose text does not fit their box in the report font: a line wider than the box,
+    // or more rows than the box shows (a box that shrinks its text, more than it can shrink it and stay
+    // legible). The page never prints them over a caption or another box, but cuts them.
+    QList<int> OverfullFields() const;
     // Replaces a memo's lines with one text, split at its line breaks (CR LF, LF or CR).
     static QStringList SplitLines(const QString &text);
 

@@ -430,6 +430,51 @@ private slots:
             QVERIFY2(words == empty, qPrintable(TPdfText::Describe(pdf.Words)));
     }
 
+    // The order of every day fits its boxes in either edition; a field grown past its box is named, whichever
+    // field it is, and only that one.
+    void OverfullFieldsAreNamed_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("current");
+        for (int field = 0; field < TBlankFields::OrderFieldCount; ++field) {
+            if (field < TBlankFields::FieldCount)
+                QTest::addRow("classic %d", field) << field << false;
+            QTest::addRow("current %d", field) << field << true;
+        }
+    }
+    void OverfullFieldsAreNamed()
+    {
+        QFETCH(int, field);
+        QFETCH(bool, current);
+        TTexts texts = NormalTexts();
+        TBlankFields::TCurrentTexts extra;
+        // The current form's reserved field has a box of 10 mm: it is empty on a real order.
+        if (current) {
+            extra = {"0", "770801001", "01", "18201061201010000510", "0", "0", "0", "0", "0", ""};
+            texts[22].clear();
+        }
+        TBlankFields order(texts, &extra);
+        TPrintFont font;
+        font.Font = QFont(QStringLiteral("Arial"));
+        font.Font.setPointSizeF(11);
+        const auto overfull = [&] {
+            TQRListForm form(current ? TQRListForm::TEdition::Current : TQRListForm::TEdition::Classic);
+            order.FillForm(form, font);
+            return form.OverfullFields();
+        };
+        QCOMPARE(overfull(), QList<int>());
+        // A UIN of 25 digits prints whole in the current form's Код, shrunk as far as it needs.
+        if (current) {
+            order.SetFieldText(21, QStringLiteral("3221170816017371300000008"));
+            QCOMPARE(overfull(), QList<int>());
+        }
+        QStringList words;
+        for (int i = 0; i < 300; ++i)
+            words << QStringLiteral("слово%1").arg(i);
+        order.SetFieldText(field, words.join(QLatin1Char(' ')));
+        QCOMPARE(overfull(), QList<int>{field});
+    }
+
     void LargerPrintFontChangesOnlyTheFields()
     {
         const TFace face("Arial", 16);
