@@ -13,6 +13,9 @@ install(FILES ${desktop}/vexilo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mim
 install(DIRECTORY ${desktop}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
 install(FILES ${desktop}/${VEXILO_DESKTOP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${desktop}/copyright DESTINATION ${VEXILO_DOCDIR})
+# The single tax payment's details, beside the program (the program finds <prefix>/share/vexilo from its own
+# folder) so that an administrator can update them for every user; the program holds the same values built in.
+install(FILES ${desktop}/enp.ini DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vexilo)
 
 # Debian keeps the change log and the manual page compressed, without a time stamp in the gzip header.
 set(compressed ${CMAKE_CURRENT_BINARY_DIR}/compressed)

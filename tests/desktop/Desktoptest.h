@@ -24,7 +24,8 @@ inline QStringList InstalledFiles()
                          QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(DesktopId),
                          QStringLiteral("share/man/man1/vexilo.1.gz"),
                          QStringLiteral("share/metainfo/%1.metainfo.xml").arg(DesktopId),
-                         QStringLiteral("share/mime/packages/vexilo.xml")};
+                         QStringLiteral("share/mime/packages/vexilo.xml"),
+                         QStringLiteral("share/vexilo/enp.ini")};
     for (int size : IconSizes())
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(DesktopId);
 #ifdef VEXILO_DESIGNER_INSTALLED
