@@ -18,9 +18,10 @@
 
 TBlankFields::TBlankFields(const QList<QWidget *> &fields, TCurrentTexts *current) : FCurrent(current)
 {
-    if (fields.size() != FieldCount)
-        throw Exception(QStringLiteral("Бланк должен состоять из %1 полей, передано %2.")
+    if (fields.size() != FieldCount && fields.size() != OrderFieldCount)
+        throw Exception(QStringLiteral("Бланк должен состоять из %1 или %2 полей, передано %3.")
                             .arg(FieldCount)
+                            .arg(OrderFieldCount)
                             .arg(fields.size()));
     for (int i = 0; i < FieldCount; ++i) {
         QWidget *field = fields.at(i);
@@ -28,6 +29,15 @@ TBlankFields::TBlankFields(const QList<QWidget *> &fields, TCurrentTexts *curren
             !qobject_cast<QPlainTextEdit *>(field))
             throw Exception(QStringLiteral("Поле %1 бланка не является полем ввода.").arg(i));
         Fields[i] = field;
+    }
+    if (fields.size() == FieldCount)
+        return;
+    // The boxes are the current edition's fields: texts handed over beside them would be a second copy.
+    FCurrent = nullptr;
+    for (int i = FieldCount; i < OrderFieldCount; ++i) {
+        if (!qobject_cast<QLineEdit *>(fields.at(i)))
+            throw Exception(QStringLiteral("Поле %1 бланка не является полем ввода.").arg(i));
+        CurrentFields[i - FieldCount] = fields.at(i);
     }
 }
 
@@ -67,6 +77,10 @@ TQRListForm::TEdition TBlankFields::Edition() const
 
 bool TBlankFields::HasCurrentFields() const
 {
+    if (CurrentFields[0]) {
+        return std::any_of(CurrentFields.begin(), CurrentFields.end(),
+                           [](QWidget *box) { return !qobject_cast<QLineEdit *>(box)->text().isEmpty(); });
+    }
     if (!FCurrent)
         return false;
     return std::any_of(FCurrent->begin(), FCurrent->end(),
@@ -82,7 +96,7 @@ void TBlankFields::ClearFields()
 {
     if (FCurrent)
         FCurrent->fill(QString());
-    for (int i = 0; i < FieldCount; ++i)
+    for (int i = 0; i < OrderFieldCount; ++i)
         SetFieldText(i, QString());
     SetFieldText(AmountField, QStringLiteral("0-0"));
     SetFieldText(DateField, QStringLiteral("  .  .    "));
@@ -91,8 +105,11 @@ void TBlankFields::ClearFields()
 
 QString TBlankFields::GetFieldText(int index) const
 {
-    if (IsCurrentField(index))
+    if (IsCurrentField(index)) {
+        if (CurrentFields[0])
+            return qobject_cast<QLineEdit *>(CurrentFields[index - FieldCount])->text();
         return FCurrent ? (*FCurrent)[index - FieldCount] : QString();
+    }
     if (index < 0 || index >= FieldCount)
         return QStringLiteral("Error!");
     if (FTexts)
@@ -113,11 +130,15 @@ void TBlankFields::SetFieldText(int index, const QString &text)
 {
     if (IsCurrentField(index)) {
         // Fields of one line: a line break read from elsewhere is a blank, as in an exchange file's values.
-        if (FCurrent) {
-            QString value = text;
-            value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-            value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QString value = text;
+        value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (CurrentFields[0]) {
+            auto *edit = qobject_cast<QLineEdit *>(CurrentFields[index - FieldCount]);
+            edit->setText(value);
+            edit->setCursorPosition(0);
+        } else if (FCurrent) {
             (*FCurrent)[index - FieldCount] = value;
         }
         return;

@@ -39,9 +39,10 @@ public:
     static constexpr int TermField = 17;
     static constexpr int PurposeField = 23;
 
-    // The window hands over its 24 field controls in field order. Throws Exception for a list of
-    // another length or a control that is not a line edit, combo box or plain text edit.
-    // The current edition's fields are those of current, when it is given.
+    // The window hands over its 24 field controls in field order, or 34 with the current edition's boxes
+    // (line edits) after them. Throws Exception for a list of another length or a control that is not a
+    // line edit, combo box or plain text edit. With 24 controls the current edition's fields are those of
+    // current, when it is given.
     explicit TBlankFields(const QList<QWidget *> &fields, TCurrentTexts *current = nullptr);
     // An order without a window: the fields are the 24 texts, in field order.
     explicit TBlankFields(std::array<QString, FieldCount> &texts, TCurrentTexts *current = nullptr);
@@ -75,12 +76,14 @@ public:
     static QString VersionText();
 
     std::array<QWidget *, FieldCount> Fields{};
+    // The current edition's boxes, when the order was built over 34 controls.
+    std::array<QWidget *, CurrentFieldCount> CurrentFields{};
 
 protected:
     // The window that messages about this order belong to (none for an order without a window).
     QWidget *MessageParent() const;
     // Whether the caller handed over texts for the current edition's fields.
-    bool HoldsCurrentFields() const { return FCurrent != nullptr; }
+    bool HoldsCurrentFields() const { return FCurrent != nullptr || CurrentFields[0] != nullptr; }
 
 private:
     std::array<QString, FieldCount> *FTexts = nullptr;

@@ -35,3 +35,17 @@ QList<int> TabSequence(TTabulateType type)
         sequence[positions[i]] = i;
     return sequence;
 }
+
+QList<int> OrderTabSequence(TTabulateType type)
+{
+    // The indexes the order's field set gives them: 24 and 25 the КПП, 26 the status, 27-33 the tax row.
+    constexpr int PaymentKind = 2, PayerInn = 4, PayeeInn = 14, Purpose = 23;
+    QList<int> sequence = TabSequence(type);
+    sequence.insert(sequence.indexOf(PaymentKind) + 1, 26);
+    sequence.insert(sequence.indexOf(PayerInn) + 1, 24);
+    sequence.insert(sequence.indexOf(PayeeInn) + 1, 25);
+    const qsizetype purpose = sequence.indexOf(Purpose);
+    for (int field = 33; field >= 27; --field)
+        sequence.insert(purpose, field);
+    return sequence;
+}

@@ -20,3 +20,6 @@ extern const std::array<std::uint8_t, TabFieldCount> TabOrderByColumn;
 std::array<std::uint8_t, TabFieldCount> TabPositions(TTabulateType type);
 // The field indexes in the order Tab visits them.
 QList<int> TabSequence(TTabulateType type);
+// The same with the current edition's fields (indexes 24-33) where the form puts them: the payer's and the
+// payee's КПП after their ИНН, 101 after the kind of payment, the tax row 104-110 before the purpose.
+QList<int> OrderTabSequence(TTabulateType type);

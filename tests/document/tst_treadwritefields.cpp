@@ -1,4 +1,5 @@
 #include "document/Treadwritefields.h"
+#include "platform/Exception.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tmaskedit.h"
 #include "platform/Tmemo.h"
@@ -326,6 +327,54 @@ private slots:
 
     // A classic order is written byte for byte as before, whether the caller holds the new fields or not;
     // a document that had them and lost them all keeps an emptied section, and reads as a classic order.
+    // The window's boxes of the current edition are the document's fields 24-33: a field set over 34
+    // controls writes them, reads them back into boxes, clears them, and keeps no second copy.
+    void CurrentBoxesAreTheDocument()
+    {
+        QWidget parent;
+        const auto order = [&parent](TFieldControls &classic) {
+            QList<QWidget *> controls = classic.List;
+            for (int i = 0; i < TBlankFields::CurrentFieldCount; ++i)
+                controls << new QLineEdit(&parent);
+            return controls;
+        };
+        TFieldControls source;
+        const QList<QWidget *> boxes = order(source);
+        TBlankFields::TCurrentTexts ignored;
+        TBlankFields fields(boxes, &ignored);
+        fields.ClearFields();
+        fields.SetFieldText(0, QStringLiteral("4"));
+        fields.SetFieldText(TBlankFields::StatusField, QStringLiteral("01"));
+        fields.SetFieldText(TBlankFields::DocNumberField, QStringLiteral("№\r\n12"));
+        QCOMPARE(qobject_cast<QLineEdit *>(boxes.at(TBlankFields::StatusField))->text(),
+                 QStringLiteral("01"));
+        QCOMPARE(fields.GetFieldText(TBlankFields::DocNumberField), QStringLiteral("№ 12"));
+        QCOMPARE(ignored, TBlankFields::TCurrentTexts());
+        QVERIFY(fields.HasCurrentFields());
+
+        const QString path = FDir.filePath(QStringLiteral("boxes.vxl"));
+        QVERIFY(TReadWriteFields(boxes, path).WriteFields());
+        QVERIFY(ReadAll(path).contains("[CurrentEdition]\r\n"));
+        TFieldControls target;
+        const QList<QWidget *> read = order(target);
+        QVERIFY(TReadWriteFields(read, path).ReadFields());
+        for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
+            QCOMPARE(TBlankFields(read).GetFieldText(i), fields.GetFieldText(i));
+
+        fields.ClearFields();
+        QVERIFY(!fields.HasCurrentFields());
+        QCOMPARE(qobject_cast<QLineEdit *>(boxes.at(TBlankFields::StatusField))->text(), QString());
+        QVERIFY(TReadWriteFields(boxes, path).WriteFields());
+        QVERIFY(TReadWriteFields(read, path).ReadFields());
+        QVERIFY(!TBlankFields(read).HasCurrentFields());
+
+        // A box of the current edition is a line edit; another length is no order.
+        QList<QWidget *> wrong = order(target);
+        wrong[TBlankFields::KbkField] = new QComboBox(&parent);
+        QVERIFY_THROWS_EXCEPTION(Exception, TBlankFields{wrong});
+        QVERIFY_THROWS_EXCEPTION(Exception, TBlankFields{read.mid(0, 30)});
+    }
+
     void ClassicDocumentsStayClassic()
     {
         TFieldControls controls;
