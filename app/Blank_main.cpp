@@ -69,8 +69,10 @@ TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_un
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint());
+    FClassicSize = size();
     WireControls();
     WireBankChecks();
+    WireEdition();
     ApplyThemeIcons();
     // Every window of the program shows its icon, the boxes and the About box too.
     QApplication::setWindowIcon(ApplicationIcon());
@@ -105,6 +107,14 @@ QList<QWidget *> TFormVexilo::FieldControls() const
             ui->Edit19, ui->Edit20,    ui->Edit21,    ui->Edit22, ui->Edit23, ui->Memo1};
 }
 
+QList<QWidget *> TFormVexilo::OrderControls() const
+{
+    return FieldControls() + QList<QWidget *>{ui->EditKpp1,       ui->EditKpp2,      ui->EditStatus,
+                                              ui->EditKbk,        ui->EditOktmo,     ui->EditBasis,
+                                              ui->EditPeriod,     ui->EditDocNumber, ui->EditDocDate,
+                                              ui->EditPaymentType};
+}
+
 QString TFormVexilo::DefaultStatusText()
 {
     return TProductInfo::Title() + QLatin1Char(' ') + FloatToStr(TProductInfo::Version) +
@@ -124,7 +134,7 @@ void TFormVexilo::WireControls()
 {
     // The document is kept in code page 1251: what it cannot hold is refused as it is typed or pasted. A
     // field has no length limit: a document keeps whatever was pasted, whole.
-    for (QWidget *field : FieldControls()) {
+    for (QWidget *field : OrderControls()) {
         if (auto *edit = qobject_cast<QLineEdit *>(field); edit && !qobject_cast<TMaskEdit *>(field)) {
             edit->setValidator(new TCodePageValidator(edit));
             edit->setMaxLength(std::numeric_limits<int>::max());
@@ -350,6 +360,9 @@ void TFormVexilo::MenuItemCheckClick(QObject *sender)
         case 4:
             SaveCheckOptions();
             break;
+        case 5:
+            MenuItemEditionClick();
+            break;
         default:
             break;
         }
@@ -453,7 +466,7 @@ void TFormVexilo::BtnPrintClickSimple()
 void TFormVexilo::BtnPrintPreviewClick()
 {
     Guarded("BtnPrintPreviewClick", [this] {
-        TBlankFields fields(FieldControls(), &FCurrentTexts);
+        TBlankFields fields(OrderControls());
         fields.PrintBlank(true, *PrintFont);
     });
 }
@@ -462,7 +475,7 @@ void TFormVexilo::PrintCopies(int count, QPrinter *printer)
 {
     if (count <= 0)
         return;
-    TBlankFields fields(FieldControls(), &FCurrentTexts);
+    TBlankFields fields(OrderControls());
     if (printer) {
         // The dialog's copies are runs of their own: the printer makes one of each.
         printer->setCopyCount(1);
@@ -489,9 +502,11 @@ void TFormVexilo::SetFileName(const QString &name)
 
 void TFormVexilo::BtnNewClick()
 {
-    TBlankFields fields(FieldControls(), &FCurrentTexts);
+    TBlankFields fields(OrderControls());
     fields.ClearFields();
     SetFileName(Untitled);
+    // An empty order is shown as the user chose.
+    ShowEdition(EditionOptions && EditionOptions->Current);
 }
 
 void TFormVexilo::BtnLoadClick()
@@ -508,9 +523,11 @@ void TFormVexilo::OpenDocument(const QString &path)
     // A name from the command line may be relative to the folder the program was started in.
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     FOpenDialogName = fullPath;
-    TReadWriteFields reader(FieldControls(), fullPath, &FCurrentTexts);
-    if (reader.ReadFields())
-        SetFileName(fullPath);
+    TReadWriteFields reader(OrderControls(), fullPath);
+    if (!reader.ReadFields())
+        return;
+    SetFileName(fullPath);
+    ShowEdition(EditionOptions->Current || reader.HasCurrentFields());
 }
 
 void TFormVexilo::BtnSaveClick()
@@ -539,7 +556,7 @@ void TFormVexilo::BtnSaveAsClick()
 
 bool TFormVexilo::WriteDocument(const QString &path)
 {
-    TReadWriteFields writer(FieldControls(), path, &FCurrentTexts);
+    TReadWriteFields writer(OrderControls(), path);
     if (writer.WriteFields())
         return true;
     TDialogs::Instance().MessageBox(this, writer.WriteError(),
@@ -675,7 +692,7 @@ void TFormVexilo::Edit6Change()
 void TFormVexilo::SetTabulateType(TTabulateType type)
 {
     Guarded("SetTabulateType", [this, type] {
-        TBlankFields fields(FieldControls());
+        TBlankFields fields(OrderControls());
         SetTabulateOrder(fields, type);
         AppOptions->TabulateType = type;
     });
@@ -683,9 +700,16 @@ void TFormVexilo::SetTabulateType(TTabulateType type)
 
 void TFormVexilo::SetTabulateOrder(TBlankFields &fields, TTabulateType type)
 {
-    const QList<int> sequence = TabSequence(type);
+    // The current edition's boxes take their places in the chain when the field set has them; hidden, in
+    // the classic edition, Tab passes them by.
+    const bool whole = fields.CurrentFields[0] != nullptr;
+    const auto control = [&fields](int index) {
+        return TBlankFields::IsCurrentField(index) ? fields.CurrentFields[index - TBlankFields::FieldCount]
+                                                   : fields.Fields[index];
+    };
+    const QList<int> sequence = whole ? OrderTabSequence(type) : TabSequence(type);
     for (int i = 1; i < sequence.size(); ++i)
-        QWidget::setTabOrder(fields.Fields[sequence[i - 1]], fields.Fields[sequence[i]]);
+        QWidget::setTabOrder(control(sequence[i - 1]), control(sequence[i]));
 }
 
 void TFormVexilo::WireBankChecks()
@@ -710,6 +734,74 @@ void TFormVexilo::WireBankChecks()
     ui->MenuItemBankCheckUIN->setChecked(CheckOptions->Uin);
     ui->MenuItemBankCheckSum->setChecked(CheckOptions->Amount);
     ui->MenuItemBankCheckBudget->setChecked(CheckOptions->Budget);
+}
+
+void TFormVexilo::WireEdition()
+{
+    auto *group = new QActionGroup(this);
+    for (QAction *item : {ui->MenuItemEditionCurrent, ui->MenuItemEditionClassic}) {
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { MenuItemCheckClick(item); });
+    }
+    ui->MenuItemEdition->menuAction()->setStatusTip(
+        QStringLiteral("Бланк текущей редакции с КПП и полями 101-110 или классический"));
+    for (QWidget *box : OrderControls().mid(TBlankFields::FieldCount))
+        connect(qobject_cast<QLineEdit *>(box), &QLineEdit::textChanged, this,
+                &TFormVexilo::CurrentFieldChange);
+
+    Guarded("WireEdition",
+            [this] { EditionOptions = std::make_unique<TEditionOptions>(TEditionOptions::EditionKey()); });
+    // A choice that could not be loaded is the classic one, and is not stored over the user's own.
+    if (!EditionOptions)
+        EditionOptions = std::make_unique<TEditionOptions>();
+    (EditionOptions->Current ? ui->MenuItemEditionCurrent : ui->MenuItemEditionClassic)->setChecked(true);
+    ShowEdition(EditionOptions->Current);
+}
+
+void TFormVexilo::MenuItemEditionClick()
+{
+    EditionOptions->Current = ui->MenuItemEditionCurrent->isChecked();
+    EditionOptions->Save();
+    const TBlankFields fields(OrderControls());
+    ShowEdition(EditionOptions->Current || fields.HasCurrentFields());
+}
+
+void TFormVexilo::CurrentFieldChange(const QString &text)
+{
+    if (!text.isEmpty() && !FCurrentShown)
+        ShowEdition(true);
+}
+
+void TFormVexilo::ShowEdition(bool current)
+{
+    for (QWidget *box : OrderControls().mid(TBlankFields::FieldCount))
+        box->setVisible(current);
+    ui->LabelKpp1->setVisible(current);
+    ui->LabelKpp2->setVisible(current);
+    if (current == FCurrentShown)
+        return;
+    FCurrentShown = current;
+    // The current edition makes room for 101 at the end of the title line, the form's number moving
+    // left over a narrower kind of payment, and for the tax row above the purpose. The classic window
+    // keeps its designed geometry: each move is undone exactly.
+    constexpr int taxRow = 28;
+    const int sign = current ? 1 : -1;
+    const struct
+    {
+        QWidget *Widget;
+        int Dx, Dy, Dw, Dh;
+    } moves[] = {
+        {ui->ComboBox1, 0, 0, -27, 0}, {ui->Label3, -14, 0, 0, 0},    {ui->Bevel1, -36, 0, 0, 0},
+        {ui->Bevel17, -36, 0, 0, 0},   {ui->Label4, -36, 0, 0, 0},    {ui->Label24, 0, taxRow, 0, 0},
+        {ui->Memo1, 0, taxRow, 0, 0},  {ui->Bevel3, 0, 0, 0, taxRow},
+    };
+    for (const auto &move : moves)
+        move.Widget->setGeometry(move.Widget->geometry().adjusted(
+            sign * move.Dx, sign * move.Dy, sign * (move.Dx + move.Dw), sign * (move.Dy + move.Dh)));
+    const QSize area(ui->ClientArea->minimumWidth(), ui->ClientArea->minimumHeight() + sign * taxRow);
+    ui->ClientArea->setMinimumSize(area);
+    ui->ClientArea->setMaximumSize(area);
+    setFixedSize(current ? FClassicSize + QSize(0, taxRow) : FClassicSize);
 }
 
 void TFormVexilo::SaveCheckOptions()
@@ -774,8 +866,8 @@ void TFormVexilo::BankCheckExit(QWidget *field)
 void TFormVexilo::MenuItemCheckOrderClick()
 {
     Guarded("MenuItemCheckOrderClick", [this] {
-        const TBlankFields fields(FieldControls(), &FCurrentTexts);
-        const QStringList problems = TOrderCheck(fields, CheckSwitches()).CheckOrder();
+        const TBlankFields fields(OrderControls());
+        const QStringList problems = TOrderCheck(fields, CheckSwitches(), PrintFont.get()).CheckOrder();
         const QString caption = QStringLiteral("Vexilo - Проверка платежного поручения");
         if (problems.isEmpty()) {
             TDialogs::Instance().MessageBox(this, QStringLiteral("Ошибок в платежном поручении не найдено."),
@@ -800,7 +892,7 @@ const QString ExchangeFilter = QStringLiteral("Файлы обмена с 1С (*
 void TFormVexilo::MenuItemExport1CClick()
 {
     Guarded("MenuItemExport1CClick", [this] {
-        const TBlankFields fields(FieldControls());
+        const TBlankFields fields(OrderControls());
         TClientBankExchange::TOrder order;
         for (int i = 0; i < TBlankFields::FieldCount; ++i)
             order[i] = fields.GetFieldText(i);
@@ -891,8 +983,8 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
         return refuse(e.Message());
     }
     // A new untitled order: nothing of the document that was open stays in it.
-    FCurrentTexts.fill(QString());
-    TBlankFields fields(FieldControls(), &FCurrentTexts);
+    TBlankFields fields(OrderControls());
+    fields.ClearFields();
     for (int i = 0; i < TBlankFields::FieldCount; ++i)
         fields.SetFieldText(i, order[i]);
     SetFileName(Untitled);

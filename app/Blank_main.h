@@ -4,6 +4,7 @@
 #include "document/Tordercheck.h"
 #include "input/Taborder.h"
 #include "settings/Tcheckoptions.h"
+#include "settings/Teditionoptions.h"
 #include "settings/Tregistryfont.h"
 #include "settings/Tvexilooptions.h"
 
@@ -33,6 +34,9 @@ public:
 
     // The 24 field controls in field order, for whoever builds a field set.
     QList<QWidget *> FieldControls() const;
+    // The 24 and the current edition's ten boxes (КПП, 101, 104-110), in the order's field order: the order
+    // whole, as the field set, documents and print take it.
+    QList<QWidget *> OrderControls() const;
     const Ui::TFormVexilo &Form() const { return *ui; }
 
     QString FileName;
@@ -103,6 +107,14 @@ public:
     bool ImportExchangeFile(const QString &path);
     std::unique_ptr<TCheckOptions> CheckOptions;
 
+    // The edition of the form (Опции → Редакция бланка): the user's choice, kept under a key of its own.
+    // An order that holds a field of the current edition is shown in it whatever the choice, so that
+    // nothing it holds is hidden.
+    void MenuItemEditionClick();
+    void ShowEdition(bool current);
+    bool CurrentEditionShown() const { return FCurrentShown; }
+    std::unique_ptr<TEditionOptions> EditionOptions;
+
     // The default status text: the name, the version, the maker and the site.
     static QString DefaultStatusText();
     // The program's own icon, in every size the desktop has it in.
@@ -128,7 +140,10 @@ private:
     // The exchange file dialogs start from the name they gave last.
     QString FExchangeFileName;
 
-    // The current edition's fields of the open document, which the window has no boxes for yet: kept from
-    // Open to Save and printed, so that nothing a document holds is lost.
-    TBlankFields::TCurrentTexts FCurrentTexts;
+    void WireEdition();
+    // Shows the current edition when a box of its fields gets a text, however it got there.
+    void CurrentFieldChange(const QString &text);
+    // The classic size of the window, which the current edition grows by its tax row.
+    QSize FClassicSize;
+    bool FCurrentShown = false;
 };

@@ -129,8 +129,8 @@ private slots:
         QCOMPARE(FDialogs->MessageBoxes().size(), boxes);
     }
 
-    // A document of the current edition keeps its new fields through Open and Save in the window, which has
-    // no boxes for them yet; New and an import start an order without them.
+    // A document of the current edition keeps its new fields through Open and Save in the window; New and an
+    // import start an order without them.
     void CurrentFieldsSurviveOpenAndSave()
     {
         const QString path = Doc(QStringLiteral("budget.vxl"));

@@ -269,7 +269,7 @@ void TestBlankMainUi::menus_data()
                              << QStringList{
                                     "MenuItemFontPrint",    "MenuItemAutosum",     "-",
                                     "MenuItemInputControl", "MenuItemInputFilter", "MenuItemTabulateType",
-                                    "MenuItemBankChecks"};
+                                    "MenuItemBankChecks",   "MenuItemEdition"};
     QTest::newRow("MenuItemInputControl")
         << QString::fromUtf8("&Контроль ввода") << 1 << QString()
         << QStringList{"MenuItemInputControlBIK", "MenuItemInputControlRSchet", "MenuItemInputControlKSchet"};
@@ -285,6 +285,8 @@ void TestBlankMainUi::menus_data()
         << QString::fromUtf8("Про&верки банка") << 4 << QString()
         << QStringList{"MenuItemBankCheckKey", "MenuItemBankCheckINN", "MenuItemBankCheckBIK",
                        "MenuItemBankCheckUIN", "MenuItemBankCheckSum", "MenuItemBankCheckBudget"};
+    QTest::newRow("MenuItemEdition") << QString::fromUtf8("&Редакция бланка") << 5 << QString()
+                                     << QStringList{"MenuItemEditionCurrent", "MenuItemEditionClassic"};
     QTest::newRow("About1") << QString::fromUtf8("&?") << 0 << QString::fromUtf8("Информация о программе")
                             << QStringList{"WebItem", "-", "AboutMenuItem"};
 }
@@ -358,6 +360,9 @@ void TestBlankMainUi::menuItems_data()
         1);
     row("MenuItemBankCheckBudget", "Поля &101-110", "", false,
         "КПП, статус, КБК, ОКТМО и поля 106-110 платежа в бюджет по правилам с 01.04.2026", 1);
+    row("MenuItemEditionCurrent", "&Текущая (КПП, поля 101–110)", "", false,
+        "Бланк с КПП, статусом плательщика и полями 104-110 платежа в бюджет", 0);
+    row("MenuItemEditionClassic", "&Классическая", "", false, "Бланк без КПП и полей 101-110", 1);
 }
 
 void TestBlankMainUi::menuItems()
@@ -497,7 +502,8 @@ void TestBlankMainUi::captionsFit()
     TBuiltForm form;
     TFontMap::MapWidgetTree(&form.Window);
     const QList<QLabel *> labels = form.Ui.ClientArea->findChildren<QLabel *>();
-    QCOMPARE(labels.size(), 26 + 8);
+    // The captions, the two КПП captions of the current edition and the eight length counters.
+    QCOMPARE(labels.size(), 26 + 2 + 8);
     for (QLabel *label : labels) {
         label->ensurePolished();
         const QFontMetrics metrics(label->font());
