@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // Nobody is there to answer: the reader's question whether to convert an older document is answered yes,
@@ -98,6 +100,20 @@ QString NewDocument(const QString &folder, const QString &name)
                         .arg(QDir::toNativeSeparators(folder), name));
 }
 
+void Words(QString &words, const QString &amount, bool autosum)
+{
+    if (!autosum)
+        return;
+    if (amount.isEmpty()) {
+        words.clear();
+        return;
+    }
+    try {
+        words = AmountTextToWords(amount);
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 bool TBatchExport::AutosumOption()
@@ -111,17 +127,12 @@ bool TBatchExport::AutosumOption()
 
 void TBatchExport::ComputeWords(std::array<QString, 24> &texts, bool autosum)
 {
-    if (!autosum)
-        return;
-    const QString &amount = texts[TBlankFields::AmountField];
-    if (amount.isEmpty()) {
-        texts[TBlankFields::AmountInWordsField].clear();
-        return;
-    }
-    try {
-        texts[TBlankFields::AmountInWordsField] = AmountTextToWords(amount);
-    } catch (...) {
-    }
+    Words(texts[TBlankFields::AmountInWordsField], texts[TBlankFields::AmountField], autosum);
+}
+
+void TBatchExport::ComputeWords(TClientBankExchange::TOrder &order, bool autosum)
+{
+    Words(order[TBlankFields::AmountInWordsField], order[TBlankFields::AmountField], autosum);
 }
 
 TClientBankExchange::TOrder TBatchExport::ReadExchangeOrder(const TClientBankExchange &file, int index,
@@ -186,10 +197,14 @@ QString TBatchExport::Export1C(const QString &exchangeFile, const QStringList &o
     try {
         QList<TClientBankExchange::TOrder> orders;
         for (const QString &orderFile : orderFiles) {
-            TClientBankExchange::TOrder texts;
-            if (const QString error = ReadOrder(orderFile, texts); !error.isEmpty())
+            std::array<QString, TBlankFields::FieldCount> texts;
+            TBlankFields::TCurrentTexts current;
+            if (const QString error = ReadOrder(orderFile, texts, &current); !error.isEmpty())
                 return error;
-            orders.append(texts);
+            TClientBankExchange::TOrder order;
+            std::copy(texts.cbegin(), texts.cend(), order.begin());
+            std::copy(current.cbegin(), current.cend(), order.begin() + TBlankFields::FieldCount);
+            orders.append(order);
         }
         QByteArray bytes;
         const QDateTime now = QDateTime::currentDateTime();
@@ -250,9 +265,13 @@ QString TBatchExport::Import1C(const QString &exchangeFile, const QString &folde
             return QStringLiteral("%1: папка не создается").arg(QDir::toNativeSeparators(folder));
         for (int i = 0; i < file.Orders().size(); ++i) {
             QStringList again;
-            TClientBankExchange::TOrder order = ReadExchangeOrder(file, i, autosum, again);
+            const TClientBankExchange::TOrder order = ReadExchangeOrder(file, i, autosum, again);
             const QString path = NewDocument(folder, DocumentName(order));
-            TReadWriteFields writer(order, path);
+            std::array<QString, TBlankFields::FieldCount> texts;
+            TBlankFields::TCurrentTexts current;
+            std::copy_n(order.cbegin(), texts.size(), texts.begin());
+            std::copy_n(order.cbegin() + TBlankFields::FieldCount, current.size(), current.begin());
+            TReadWriteFields writer(texts, path, &current);
             if (!writer.WriteFields()) {
                 QFile::remove(path);
                 return QStringLiteral("%1: файл не записан: %2")
@@ -289,6 +308,8 @@ void TBatchExport::Check(const QStringList &orderFiles, QStringList &problems, Q
         switches.Budget = checks.Budget;
     } catch (...) {
     }
+    // The fields are measured in the font they print in.
+    const TRegistryFont printFont(TRegistryFont::PrintFontKey());
     for (const QString &orderFile : orderFiles) {
         try {
             std::array<QString, TBlankFields::FieldCount> texts;
@@ -298,7 +319,7 @@ void TBatchExport::Check(const QStringList &orderFiles, QStringList &problems, Q
                 continue;
             }
             const TBlankFields fields(texts, &current);
-            for (const QString &problem : TOrderCheck(fields, switches).CheckOrder())
+            for (const QString &problem : TOrderCheck(fields, switches, &printFont.Font).CheckOrder())
                 problems.append(QDir::toNativeSeparators(orderFile) + QStringLiteral(": ") + problem);
         } catch (const Exception &e) {
             errors.append(QDir::toNativeSeparators(orderFile) + QStringLiteral(": ") + e.Message());

@@ -16,12 +16,14 @@ public:
     // font. Returns "" on success, else why it failed, in one line; the PDF file is then not written.
     static QString Run(const QString &pdfFile, const QString &orderFile);
 
-    // The orders, read as Run reads one, written into one exchange file for accounting programs (1C), in
-    // the order given. Returns "" on success, else why it failed, in one line; the file is then not written.
+    // The orders, read as Run reads one, the current edition's fields with them, written into one exchange
+    // file for accounting programs (1C), in the order given. Returns "" on success, else why it failed, in
+    // one line; the file is then not written.
     static QString Export1C(const QString &exchangeFile, const QStringList &orderFiles);
 
     // Each payment order of the exchange file, read as the window's import reads it, written into folder
-    // as a document named after its number and date ("15 от 05.03.2024.vxl"); a name taken gets " (2)",
+    // as a document named after its number and date ("15 от 05.03.2024.vxl"), with the current edition's
+    // fields it holds; a name taken gets " (2)",
     // " (3)", ... and no file is ever overwritten. What the window's import would tell (documents of other
     // kinds skipped, values not read) goes into notes, one line each. Returns "" on success, else why not,
     // in one line: a refused file, or an order that cannot be read, writes nothing.
@@ -37,8 +39,9 @@ public:
     static QString ReadOrder(const QString &orderFile, std::array<QString, 24> &texts,
                              TBlankFields::TCurrentTexts *current = nullptr);
 
-    // Order index of a listed exchange file as the window's import fills the blank: the words of the amount
-    // as the window makes them when autosum is on. Values not read are named in notes. Throws Exception
+    // Order index of a listed exchange file as the window's import fills the blank, the current edition's
+    // fields with it: the words of the amount as the window makes them when autosum is on. Values not read
+    // and keys the order has no field for are named in notes. Throws Exception
     // when the order cannot be read.
     static TClientBankExchange::TOrder ReadExchangeOrder(const TClientBankExchange &file, int index,
                                                          bool autosum, QStringList &notes);
@@ -50,4 +53,5 @@ public:
     // The amount in words as the window leaves it once the amount field is filled: with autosum on, the
     // words of the amount, none for no amount; an amount that is not one keeps the words it came with.
     static void ComputeWords(std::array<QString, 24> &texts, bool autosum);
+    static void ComputeWords(TClientBankExchange::TOrder &order, bool autosum);
 };

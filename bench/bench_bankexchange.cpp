@@ -16,7 +16,9 @@ namespace {
 
 TClientBankExchange::TOrder Sample(int number)
 {
-    TClientBankExchange::TOrder order = SampleTaxOrder();
+    TClientBankExchange::TOrder order;
+    const std::array<QString, 24> sample = SampleTaxOrder();
+    std::copy(sample.cbegin(), sample.cend(), order.begin());
     order[0] = QString::number(number);
     return order;
 }
@@ -25,7 +27,7 @@ constexpr int Orders = 10000;
 
 void CheckOrder(benchmark::State &state)
 {
-    TClientBankExchange::TOrder texts = Sample(15);
+    std::array<QString, TBlankFields::FieldCount> texts = SampleTaxOrder();
     const TBlankFields fields(texts);
     for (auto _ : state) {
         const QStringList problems = TOrderCheck(fields, {}).CheckOrder();

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -69,6 +70,29 @@ constexpr TKey SingleKeys[] = {
     {11, u"ПолучательБИК"},   {12, u"ПолучательКорсчет"},  {2, u"ВидПлатежа"},
     {16, u"ВидОплаты"},       {18, u"КодНазПлатежа"},      {21, u"Код"},
 };
+
+// The keys of a budget payment, in the order the format describes them after Код.
+constexpr TKey BudgetKeys[] = {
+    {TBlankFields::StatusField, u"СтатусСоставителя"},
+    {TBlankFields::PayerKppField, u"ПлательщикКПП"},
+    {TBlankFields::PayeeKppField, u"ПолучательКПП"},
+    {TBlankFields::KbkField, u"ПоказательКБК"},
+    {TBlankFields::OktmoField, u"ОКАТО"},
+    {TBlankFields::BasisField, u"ПоказательОснования"},
+    {TBlankFields::PeriodField, u"ПоказательПериода"},
+    {TBlankFields::DocNumberField, u"ПоказательНомера"},
+    {TBlankFields::DocDateField, u"ПоказательДаты"},
+    {TBlankFields::PaymentTypeField, u"ПоказательТипа"},
+};
+// The other keys of a document that the reader takes into the order; every key besides them is counted.
+constexpr const char16_t *ReadKeys[] = {
+    u"Номер",           u"Дата",          u"Сумма",
+    u"ПлательщикСчет",  u"Плательщик",    u"ПлательщикБанк2",
+    u"ПолучательБанк2", u"СрокПлатежа",   u"Очередность",
+    u"СуммаПрописью",   u"РезервноеПоле", u"НазначениеПлатежа",
+};
+// How many of the keys not taken a note names; the count is always whole.
+constexpr int NamedUnread = 5;
 
 QString Key(const char16_t *key)
 {
@@ -417,6 +441,11 @@ QByteArray TClientBankExchange::Write(const QList<TOrder> &orders, const QDateTi
         add(QStringLiteral("Плательщик"), order[7]);
         for (const TKey &key : SingleKeys)
             add(Key(key.Key), order[key.Field]);
+        if (std::any_of(std::cbegin(BudgetKeys), std::cend(BudgetKeys),
+                        [&order](const TKey &key) { return !order[key.Field].isEmpty(); })) {
+            for (const TKey &key : BudgetKeys)
+                add(Key(key.Key), order[key.Field]);
+        }
         add(QStringLiteral("СрокПлатежа"), ExchangeDate(order[TBlankFields::TermField]));
         add(QStringLiteral("Очередность"), order[19]);
         const QStringList purpose = PurposeLinesOf(order[TBlankFields::PurposeField]);
@@ -747,6 +776,8 @@ TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index, QStringLis
                     : value(QStringLiteral("Получатель1"));
     order[21] = value(QStringLiteral("Код"));
     order[22] = value(ReservedKey);
+    for (const TKey &key : BudgetKeys)
+        order[key.Field] = value(Key(key.Key));
 
     // The purpose's lines when they are the purpose cut at its line breaks; otherwise the purpose itself.
     // Either way it comes out as the writer would cut it, so that what is read is written back the same.
@@ -774,9 +805,39 @@ TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index, QStringLis
         }
     }
     // A line break in a value of one line (a lone CR) is a blank, as the writer makes it.
-    for (int i = 0; i < TBlankFields::FieldCount; ++i) {
+    for (int i = 0; i < TBlankFields::OrderFieldCount; ++i) {
         if (i != TBlankFields::PurposeField)
             order[i] = OneLine(order[i]);
+    }
+
+    // Keys the order has no field for (a payer's name on several lines, dates of the bank's marks, terms of a
+    // letter of credit, ...): an empty one loses nothing, one with a value is said.
+    static const QSet<QString> taken = [] {
+        QSet<QString> keys;
+        for (const TKey &key : SingleKeys)
+            keys.insert(Key(key.Key));
+        for (const TKey &key : BudgetKeys)
+            keys.insert(Key(key.Key));
+        for (const char16_t *key : ReadKeys)
+            keys.insert(Key(key));
+        for (int i = 1; i <= PurposeLines; ++i)
+            keys.insert(PurposeKey + QString::number(i));
+        return keys;
+    }();
+    QStringList unread;
+    for (auto at = values.cbegin(); at != values.cend(); ++at) {
+        if (!taken.contains(at.key()) && !at.value().trimmed().isEmpty())
+            unread.append(at.key());
+    }
+    if (!unread.isEmpty() && notes) {
+        unread.sort();
+        QStringList named;
+        for (qsizetype i = 0; i < std::min<qsizetype>(unread.size(), NamedUnread); ++i)
+            named.append(Quoted(unread.at(i), 40));
+        notes->append(QStringLiteral("В платежном поручении № %1 ключей, для которых в бланке нет поля, "
+                                     "пропущено: %2 (%3%4).")
+                          .arg(order[0], QString::number(unread.size()), named.join(QStringLiteral(", ")),
+                               unread.size() > NamedUnread ? QStringLiteral(", …") : QString()));
     }
 
     for (const QString &text : order) {

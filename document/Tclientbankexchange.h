@@ -33,6 +33,13 @@
 // keys of ours only when the format's own keys cannot bring them back, that is, when the words are not
 // those of the amount, or the reserved field is not empty. Readers skip keys they do not know.
 //
+// The current edition's fields, the format's keys of a budget payment, written in the format's order after
+// Код and only for an order that holds one of them (a classic order's file is as before):
+//  26 СтатусСоставителя (101)   28 ОКАТО (105, it holds the ОКТМО)      31 ПоказательНомера (108)
+//  24 ПлательщикКПП (102)       29 ПоказательОснования (106)             32 ПоказательДаты (109, as typed)
+//  25 ПолучательКПП (103)       30 ПоказательПериода (107)               33 ПоказательТипа (110)
+//  27 ПоказательКБК (104)
+//
 // What other programs write and the reader takes as well: lines ending in LF alone, or CR LF and LF mixed;
 // a bare "СекцияДокумент" line whose kind is the one kind the header's "Документ=" names; "Платёжное"
 // with ё; a name "Плательщик=ИНН 7707083893 ООО ..." or "Плательщик=7707083893, ООО ..." whose prefix
@@ -41,7 +48,9 @@
 class TClientBankExchange
 {
 public:
-    using TOrder = std::array<QString, TBlankFields::FieldCount>;
+    // The order's texts by the field indexes of TBlankFields: the 24 classic ones, then the current
+    // edition's.
+    using TOrder = std::array<QString, TBlankFields::OrderFieldCount>;
     // Called as the file is read, with the bytes read so far and the file's size; false cancels the reading.
     using TProgress = std::function<bool(qint64 done, qint64 total)>;
 
@@ -84,10 +93,11 @@ public:
     // The encoding the file was read in: "Windows", "DOS" or "UTF-8".
     const QString &Encoding() const { return FEncoding; }
 
-    // The 24 fields of the listed order index, read again from the file. Single-line fields never hold a
+    // The fields of the listed order index, read again from the file. Single-line fields never hold a
     // line break (a CR or LF inside a value becomes a blank); the purpose's line breaks are CR LF. A date
     // that does not read as a real date leaves its field an empty date and is named in notes, one sentence
-    // each; nothing the file holds is dropped without a note. Throws Exception when the file changed
+    // each; nothing the file holds is dropped without a note: the keys of the document that the order has
+    // no field for, with a value, are counted and named in one. Throws Exception when the file changed
     // meanwhile or is no longer a regular file, the amount is not one, or the order holds a character that
     // code page 1251 lacks.
     TOrder ReadOrder(int index, QStringList *notes = nullptr) const;

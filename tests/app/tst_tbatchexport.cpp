@@ -504,6 +504,78 @@ private slots:
         QVERIFY(TCodePage::Decode(ReadAll(out)).contains(QStringLiteral("\r\nСрокПлатежа=\r\n")));
     }
 
+    // A document of the current edition goes out with its budget keys and comes back into a document with
+    // the same [CurrentEdition]; a classic one goes out without them and comes back without the section. A
+    // key of the file the order has no field for is counted on the error stream.
+    void CurrentEditionGoesOutAndComesBack_data()
+    {
+        // The values of 102, 103, 101, 104-110: field order from TBlankFields::PayerKppField.
+        QTest::addColumn<QStringList>("current");
+        QTest::newRow("classic") << QStringList();
+        QTest::newRow("single tax payment")
+            << QStringList{"0", "770801001", "01", "18201061201010000510", "0", "0", "0", "0", "0", ""};
+        QTest::newRow("customs payment")
+            << QStringList{"772801001",  "773001001", "06",         "15310202010011000110",
+                           "45328000",   "ТП",        "МС.03.2024", "10702020/050324/0012345",
+                           "05.03.2024", "1"};
+        QTest::newRow("only 110") << QStringList{"", "", "", "", "", "", "", "", "", "4"};
+    }
+    void CurrentEditionGoesOutAndComesBack()
+    {
+        QFETCH(QStringList, current);
+        const int numbers[] = {102, 103, 101, 104, 105, 106, 107, 108, 109, 110};
+        const QStringList keys = {
+            "ПлательщикКПП",  "ПолучательКПП",       "СтатусСоставителя", "ПоказательКБК",
+            "ОКАТО",          "ПоказательОснования", "ПоказательПериода", "ПоказательНомера",
+            "ПоказательДаты", "ПоказательТипа"};
+        QTemporaryDir dir;
+        const QString order = dir.filePath(QStringLiteral("budget.vxl"));
+        QString section;
+        for (int i = 0; i < current.size(); ++i) {
+            if (!current.at(i).isEmpty())
+                section += QStringLiteral("%1=%2\r\n").arg(numbers[i]).arg(current.at(i));
+        }
+        WriteAll(order, Document(QStringLiteral("1,61"), OrderFields()) +
+                            (current.isEmpty()
+                                 ? QByteArray()
+                                 : TCodePage::Encode(QStringLiteral("[CurrentEdition]\r\n") + section)));
+        const QString out = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+        const TRun exported = Run({QStringLiteral("--export-1c"), out, order});
+        QCOMPARE(exported.Err, QString());
+        QCOMPARE(exported.ExitCode, 0);
+        QByteArray bytes = ReadAll(out);
+        const QString text = TCodePage::Decode(bytes);
+        for (int i = 0; i < keys.size(); ++i) {
+            if (current.isEmpty())
+                QVERIFY2(!text.contains(QStringLiteral("\r\n") + keys.at(i) + QLatin1Char('=')),
+                         qPrintable(keys.at(i)));
+            else
+                QVERIFY2(text.contains(QStringLiteral("\r\n%1=%2\r\n").arg(keys.at(i), current.at(i))),
+                         qPrintable(keys.at(i)));
+        }
+
+        bytes.replace(TCodePage::Encode(QStringLiteral("КонецДокумента")),
+                      TCodePage::Encode(QStringLiteral("ДатаСписано=20.05.2000\r\nКонецДокумента")));
+        WriteAll(out, bytes);
+        const QString folder = dir.filePath(QStringLiteral("back"));
+        const TRun imported = Run({QStringLiteral("--import-1c"), out, folder});
+        QCOMPARE(imported.ExitCode, 0);
+        QCOMPARE(
+            imported.ErrLines(),
+            QStringList{QStringLiteral("vexilo: %1: В платежном поручении № 15 ключей, для которых в бланке "
+                                       "нет поля, пропущено: 1 («ДатаСписано»).")
+                            .arg(QDir::toNativeSeparators(out))});
+        const QString back = folder + QStringLiteral("/15 от 20.05.2000.vxl");
+        std::array<QString, 24> texts;
+        TBlankFields::TCurrentTexts read;
+        QVERIFY(TReadWriteFields(texts, back, &read).ReadFields());
+        QCOMPARE(texts[0], QStringLiteral("15"));
+        QCOMPARE(texts[TBlankFields::PurposeField], OrderFields().at(TBlankFields::PurposeField));
+        for (int i = 0; i < TBlankFields::CurrentFieldCount; ++i)
+            QCOMPARE(read[i], current.value(i));
+        QCOMPARE(ReadAll(back).contains("[CurrentEdition]"), !current.isEmpty());
+    }
+
     // Each payment order of the file becomes a document named after its number and date; a name taken
     // gets a number and no file is written over; what the window would tell goes to the error stream.
     void ImportsFrom1C()

@@ -87,6 +87,26 @@ TOrder SupplierOrder()
                  "Оплата по счету № 7"});
 }
 
+// The order with its fields 102, 103, 101, 104-110, in field order from TBlankFields::PayerKppField.
+TOrder Budget(TOrder order, const QStringList &current)
+{
+    for (int i = 0; i < TBlankFields::CurrentFieldCount; ++i)
+        order[TBlankFields::FieldCount + i] = current.value(i);
+    return order;
+}
+
+// The keys of a budget payment in the order the format's description lists them (the 1.03 description of
+// the exchange with bank clients, its document section: after Код and the purpose, СтатусСоставителя to
+// ПоказательТипа, then Очередность); the fields they fill.
+const QStringList BudgetKeyNames = {
+    "СтатусСоставителя",   "ПлательщикКПП",     "ПолучательКПП",    "ПоказательКБК",  "ОКАТО",
+    "ПоказательОснования", "ПоказательПериода", "ПоказательНомера", "ПоказательДаты", "ПоказательТипа"};
+const int BudgetKeyFields[] = {TBlankFields::StatusField,   TBlankFields::PayerKppField,
+                               TBlankFields::PayeeKppField, TBlankFields::KbkField,
+                               TBlankFields::OktmoField,    TBlankFields::BasisField,
+                               TBlankFields::PeriodField,   TBlankFields::DocNumberField,
+                               TBlankFields::DocDateField,  TBlankFields::PaymentTypeField};
+
 const QDateTime Created(QDate(2024, 3, 5), QTime(10, 20, 30));
 
 QString Header(const QString &encoding = QStringLiteral("Windows"))
@@ -176,13 +196,154 @@ private slots:
         TOrder latin = TaxOrder();
         latin[7] = QStringLiteral("Ёлка & Co. №1 «ёж» — €");
         QTest::newRow("Cyrillic and the code page's signs") << latin;
+        // Budget payments: every tax key goes out and comes back as typed.
+        QTest::newRow("single tax payment, the zeros") << Budget(
+            TaxOrder(), {"0", "770801001", "01", "18201061201010000510", "0", "0", "0", "0", "0", ""});
+        QTest::newRow("customs payment, every key")
+            << Budget(TaxOrder(), {"772801001", "773001001", "06", "15310202010011000110", "45328000", "ТП",
+                                   "МС.03.2024", "10702020/050324/0012345", "05.03.2024", "1"});
+        QTest::newRow("demand of the tax office")
+            << Budget(TaxOrder(), {"773601001", "770801001", "02", "18210102010011000110", "45382000000",
+                                   "ТР", "15.04.2024", "ТР123-456", "01.03.2024", ""});
+        QTest::newRow("only 110") << Budget(TaxOrder(), {"", "", "", "", "", "", "", "", "", "4"});
+        QTest::newRow("only the payee's КПП") << Budget(supplier, {"", "770701001"});
+        QTest::newRow("blanks, equals, Cyrillic, long")
+            << Budget(TaxOrder(), {" 770801001 ", "КПП=0", "Ё1", QString(200, QChar(0x0416)), "0 0", "  ТП",
+                                   "Д1.00.2024=", "№ 1; [2]", "  .  .    ", "ё"});
     }
     void roundTrip()
     {
         QFETCH(TOrder, order);
         const TOrder back = RoundTrip(order);
-        for (int i = 0; i < TBlankFields::FieldCount; ++i)
+        for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
             QCOMPARE(back[i], order[i]);
+    }
+
+    // The budget keys follow Код in the format's order, all ten as soon as one field is filled; a classic
+    // order writes none (its bytes are those of writtenBytes).
+    void budgetKeysWritten_data()
+    {
+        QTest::addColumn<TOrder>("order");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("classic") << TaxOrder() << false;
+        QTest::newRow("status only") << Budget(TaxOrder(), {"", "", "01"}) << true;
+        QTest::newRow("every key") << Budget(TaxOrder(), {"0", "770801001", "01", "18201061201010000510", "0",
+                                                          "0", "0", "0", "0", "1"})
+                                   << true;
+    }
+    void budgetKeysWritten()
+    {
+        QFETCH(TOrder, order);
+        QFETCH(bool, written);
+        const QStringList lines =
+            TCodePage::Decode(TClientBankExchange::Write({order}, Created)).split(QStringLiteral("\r\n"));
+        const qsizetype code = lines.indexOf(QStringLiteral("Код=") + order[21]);
+        QVERIFY(code > 0);
+        for (int i = 0; i < BudgetKeyNames.size(); ++i) {
+            const QString key = BudgetKeyNames.at(i) + QLatin1Char('=');
+            if (!written) {
+                QVERIFY2(!lines.join(QLatin1Char('\n')).contains(QLatin1Char('\n') + key), qPrintable(key));
+                continue;
+            }
+            QCOMPARE(lines.value(code + 1 + i), key + order[BudgetKeyFields[i]]);
+        }
+        QCOMPARE(lines.value(written ? code + 1 + BudgetKeyNames.size() : code + 1).section('=', 0, 0),
+                 QStringLiteral("СрокПлатежа"));
+    }
+
+    // A tax order as accounting programs write it: every key of the section, empty ones among them, in the
+    // order of the format's description, the name with its INN, the budget keys after the purpose.
+    void taxOrderOfAnAccountingProgram()
+    {
+        const QString document = QStringLiteral(
+            "СекцияДокумент=Платежное поручение\r\n"
+            "Номер=27\r\nДата=20.03.2024\r\nСумма=125000.00\r\n"
+            "ПлательщикСчет=40702810900000000025\r\nДатаСписано=\r\n"
+            "Плательщик=ИНН 7707083893 ООО \"Ромашка\"\r\nПлательщикИНН=7707083893\r\n"
+            "Плательщик1=ООО \"Ромашка\"\r\nПлательщик2=\r\nПлательщикРасчСчет=40702810900000000025\r\n"
+            "ПлательщикБанк1=ПАО Сбербанк\r\nПлательщикБанк2=г. Москва\r\nПлательщикБИК=044525225\r\n"
+            "ПлательщикКорсчет=30101810400000000225\r\nПолучательСчет=03100643000000018500\r\n"
+            "ДатаПоступило=\r\nПолучатель=Казначейство России (ФНС России)\r\nПолучательИНН=7727406020\r\n"
+            "Получатель1=Казначейство России (ФНС России)\r\nПолучательРасчСчет=03100643000000018500\r\n"
+            "ПолучательБанк1=ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области\r\n"
+            "ПолучательБанк2=г. Тула\r\nПолучательБИК=017003983\r\n"
+            "ПолучательКорсчет=40102810445370000059\r\nВидПлатежа=\r\nВидОплаты=01\r\nКод=0\r\n"
+            "НазначениеПлатежа=Единый налоговый платеж\r\n"
+            "СтатусСоставителя=01\r\nПлательщикКПП=0\r\nПолучательКПП=770801001\r\n"
+            "ПоказательКБК=18201061201010000510\r\nОКАТО=0\r\nПоказательОснования=0\r\n"
+            "ПоказательПериода=0\r\nПоказательНомера=0\r\nПоказательДаты=0\r\nПоказательТипа=\r\n"
+            "Очередность=5\r\nКонецДокумента\r\n");
+        const QString path = Path(QStringLiteral("accounting.txt"));
+        WriteAll(path, TCodePage::Encode(Header() + document + "КонецФайла\r\n"));
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        QStringList notes;
+        const TOrder order = file.ReadOrder(0, &notes);
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.join('\n'))); // the keys we have no field for are empty
+        QCOMPARE(order[0], QStringLiteral("27"));
+        QCOMPARE(order[5], QStringLiteral("125000-00"));
+        QCOMPARE(order[7], QStringLiteral("ООО \"Ромашка\""));
+        QCOMPARE(order[13],
+                 QStringLiteral("ОКЦ № 7 ГУ Банка России по ЦФО//УФК по Тульской области г. Тула"));
+        QCOMPARE(order[15], QStringLiteral("03100643000000018500"));
+        QCOMPARE(order[21], QStringLiteral("0"));
+        const QStringList current = {"0", "770801001", "01", "18201061201010000510", "0", "0", "0",
+                                     "0", "0",         ""};
+        for (int i = 0; i < TBlankFields::CurrentFieldCount; ++i)
+            QCOMPARE(order[TBlankFields::FieldCount + i], current.at(i));
+        // Written again, it comes back the same.
+        const TOrder back = RoundTrip(order);
+        for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
+            QCOMPARE(back[i], order[i]);
+    }
+
+    // Keys of the section the order has no field for: each one with a value is counted in a note, named
+    // up to five; empty ones and the keys read are not.
+    void unreadKeysCounted_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("none") << QString() << 0 << QStringList();
+        QTest::newRow("empty ones") << "ДатаСписано=\r\nПлательщик2=  \r\nСрокАкцепта=\r\n"
+                                    << 0 << QStringList();
+        QTest::newRow("every key read") << "СтатусСоставителя=01\r\nОКАТО=45382000\r\nКод=0\r\n"
+                                           "ПлательщикБанк2=г. Москва\r\nНазначениеПлатежа6=6\r\n"
+                                           "КодНазПлатежа=1\r\nСуммаПрописью=Один рубль\r\n"
+                                        << 0 << QStringList();
+        QTest::newRow("two") << "ДатаСписано=05.03.2024\r\nПлательщик2=р/с 40702810900000000025\r\n"
+                             << 2 << QStringList{"ДатаСписано", "Плательщик2"};
+        QTest::newRow("a seventh purpose line") << "НазначениеПлатежа7=семь\r\n"
+                                                << 1 << QStringList{"НазначениеПлатежа7"};
+        QTest::newRow("seven, five named") << "А1=1\r\nА2=2\r\nА3=3\r\nА4=4\r\nА5=5\r\nА6=6\r\nА7=7\r\n"
+                                           << 7 << QStringList{"А1", "А2", "А3", "А4", "А5"};
+    }
+    void unreadKeysCounted()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, count);
+        QFETCH(QStringList, named);
+        QString document = Document(PaymentOrder, "9", "ООО Ёжик", "1.00");
+        document.replace(QStringLiteral("КонецДокумента"), keys + QStringLiteral("КонецДокумента"));
+        const QString path = Path(QStringLiteral("unread.txt"));
+        WriteAll(path, TCodePage::Encode(Header() + document + "КонецФайла\r\n"));
+        TClientBankExchange file(path);
+        QVERIFY2(file.Scan(), qPrintable(file.Error()));
+        QStringList notes;
+        file.ReadOrder(0, &notes);
+        if (count == 0) {
+            QVERIFY2(notes.isEmpty(), qPrintable(notes.join('\n')));
+            return;
+        }
+        QCOMPARE(notes.size(), 1);
+        const QString &note = notes.first();
+        QVERIFY2(note.startsWith(QStringLiteral("В платежном поручении № 9 ключей, для которых в бланке нет "
+                                                "поля, пропущено: %1 (")
+                                     .arg(count)),
+                 qPrintable(note));
+        for (const QString &key : named)
+            QVERIFY2(note.contains(Quoted(key)), qPrintable(key));
+        QCOMPARE(note.endsWith(QStringLiteral(", …).")), count > named.size());
     }
 
     // What the format cannot say comes back in its own form: the amount as rubles-kopecks, a day with its
@@ -600,8 +761,9 @@ private slots:
                 continue;
             }
             QCOMPARE(notes.size(), 1);
-            QVERIFY2(notes.first().startsWith(key == QStringLiteral("Дата") ? QStringLiteral("Дата ")
-                                                                           : QStringLiteral("Срок платежа ")),
+            QVERIFY2(notes.first().startsWith(key == QStringLiteral("Дата")
+                                                  ? QStringLiteral("Дата ")
+                                                  : QStringLiteral("Срок платежа ")),
                      qPrintable(notes.first()));
             QVERIFY2(notes.first().contains(Quoted(written) +
                                             QStringLiteral(" платежного поручения № 9 не читается как дата")),
@@ -641,6 +803,10 @@ private slots:
                                       << "31.02.2024";
         QTest::newRow("amount without kopecks") << "Сумма"
                                                 << "7";
+        QTest::newRow("lone CR in the КБК") << "ПоказательКБК"
+                                            << "1820106\r1201010000510";
+        QTest::newRow("CR at the end of 109") << "ПоказательДаты"
+                                              << "05.03.2024\r";
     }
     void importExportImport()
     {
@@ -669,7 +835,7 @@ private slots:
         TClientBankExchange file(path);
         QVERIFY2(file.Scan(), qPrintable(file.Error()));
         const TOrder first = file.ReadOrder(0);
-        for (int i = 0; i < TBlankFields::FieldCount; ++i) {
+        for (int i = 0; i < TBlankFields::OrderFieldCount; ++i) {
             if (i != TBlankFields::PurposeField)
                 QVERIFY2(!first[i].contains(QLatin1Char('\r')) && !first[i].contains(QLatin1Char('\n')),
                          qPrintable(QStringLiteral("field %1: %2").arg(i).arg(Quoted(first[i]))));
@@ -677,7 +843,7 @@ private slots:
         QVERIFY(!first[TBlankFields::PurposeField].contains(
             QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
         const TOrder second = RoundTrip(first);
-        for (int i = 0; i < TBlankFields::FieldCount; ++i)
+        for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
             QCOMPARE(second[i], first[i]);
     }
 
