@@ -894,7 +894,7 @@ void TFormVexilo::MenuItemExport1CClick()
     Guarded("MenuItemExport1CClick", [this] {
         const TBlankFields fields(OrderControls());
         TClientBankExchange::TOrder order;
-        for (int i = 0; i < TBlankFields::FieldCount; ++i)
+        for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
             order[i] = fields.GetFieldText(i);
         QByteArray bytes;
         try {
@@ -985,7 +985,7 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
     // A new untitled order: nothing of the document that was open stays in it.
     TBlankFields fields(OrderControls());
     fields.ClearFields();
-    for (int i = 0; i < TBlankFields::FieldCount; ++i)
+    for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
         fields.SetFieldText(i, order[i]);
     SetFileName(Untitled);
     // What was not taken is said: a value left out of the blank, documents of other kinds.

@@ -407,6 +407,70 @@ private slots:
                                 "дата: поле оставлено пустым."));
     }
 
+    // The import puts an order's budget keys into the current edition's boxes and counts the keys it has no
+    // field for; the export writes the current fields of the order in the window. Saved, the imported order
+    // holds them, and a classic order imported over it holds none.
+    void ImportAndExportCarryTheCurrentFields()
+    {
+        const QString path = Doc(QStringLiteral("budget.txt"));
+        WriteAll(path,
+                 TCodePage::Encode(QStringLiteral(
+                     "1CClientBankExchange\r\nВерсияФормата=1.03\r\nКодировка=Windows\r\n"
+                     "СекцияДокумент=Платежное поручение\r\nНомер=27\r\nДата=20.03.2024\r\nСумма=10.00\r\n"
+                     "ПлательщикИНН=7707083893\r\nПлательщик1=ООО Ромашка\r\nПлательщик2=р/с 407\r\n"
+                     "НазначениеПлатежа=Единый налоговый платеж\r\nСтатусСоставителя=01\r\n"
+                     "ПлательщикКПП=0\r\nПолучательКПП=770801001\r\nПоказательКБК=18201061201010000510\r\n"
+                     "ОКАТО=0\r\nПоказательОснования=0\r\nПоказательПериода=0\r\nПоказательНомера=0\r\n"
+                     "ПоказательДаты=0\r\nПоказательТипа=\r\nДатаСписано=20.03.2024\r\nОчередность=5\r\n"
+                     "КонецДокумента\r\nКонецФайла\r\n")));
+        FDialogs->AnswerOpen(path);
+        Ui().MenuItemImport1C->trigger();
+        QCOMPARE(Ui().Edit1->text(), QStringLiteral("27"));
+        QVERIFY(!Ui().EditKbk->isHidden()); // shown in the current edition whatever the choice
+        QCOMPARE(Ui().EditKbk->text(), QStringLiteral("18201061201010000510"));
+        const QList<TDialogCall> boxes = FDialogs->MessageBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().Icon, TMsgIcon::Warning);
+        QCOMPARE(boxes.first().Text,
+                 QStringLiteral("В платежном поручении № 27 ключей, для которых в бланке нет "
+                                "поля, пропущено: 2 («ДатаСписано», «Плательщик2»)."));
+        const TBlankFields::TCurrentTexts expected = {
+            "0", "770801001", "01", "18201061201010000510", "0", "0", "0", "0", "0", ""};
+        const QString saved = Doc(QStringLiteral("imported.vxl"));
+        FDialogs->AnswerSave(saved);
+        Ui().Saveas1->trigger();
+        std::array<QString, TBlankFields::FieldCount> texts;
+        TBlankFields::TCurrentTexts current;
+        QVERIFY(TReadWriteFields(texts, saved, &current).ReadFields());
+        QCOMPARE(texts[0], QStringLiteral("27"));
+        QCOMPARE(current, expected);
+
+        const QString out = Doc(QStringLiteral("1c_to_kl.txt"));
+        FDialogs->AnswerSave(out);
+        Ui().MenuItemExport1C->trigger();
+        const QString text = TCodePage::Decode(ReadAll(out));
+        QVERIFY2(text.contains(QStringLiteral(
+                     "\r\nСтатусСоставителя=01\r\nПлательщикКПП=0\r\nПолучательКПП=770801001\r\n"
+                     "ПоказательКБК=18201061201010000510\r\nОКАТО=0\r\nПоказательОснования=0\r\n"
+                     "ПоказательПериода=0\r\nПоказательНомера=0\r\nПоказательДаты=0\r\nПоказательТипа=\r\n")),
+                 qPrintable(text));
+
+        // A classic order imported over it leaves no field of the budget one behind.
+        WriteAll(path,
+                 TCodePage::Encode(QStringLiteral(
+                     "1CClientBankExchange\r\nКодировка=Windows\r\nСекцияДокумент=Платежное поручение\r\n"
+                     "Номер=28\r\nСумма=1.00\r\nКонецДокумента\r\nКонецФайла\r\n")));
+        FDialogs->Clear();
+        FDialogs->AnswerOpen(path);
+        Ui().MenuItemImport1C->trigger();
+        QVERIFY(FDialogs->MessageBoxes().isEmpty());
+        const QString classic = Doc(QStringLiteral("classic.vxl"));
+        FDialogs->AnswerSave(classic);
+        Ui().Saveas1->trigger();
+        QVERIFY(ReadAll(classic).contains("\r\n0=28\r\n"));
+        QVERIFY(!ReadAll(classic).contains("CurrentEdition"));
+    }
+
     void RefusedOpensChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("file"); // empty: the path does not exist
