@@ -100,6 +100,17 @@ private slots:
         QVERIFY(!Ui().MenuItemEditionClassic->isChecked());
         QCOMPARE(FWindow->width(), classic.width());
         QVERIFY(FWindow->height() > classic.height());
+        // Room is made, not taken: no two fields, nor a field and the form's number, overlap, and all are
+        // inside the window.
+        QList<QWidget *> shown = FWindow->OrderControls();
+        shown << Ui().Bevel1 << Ui().Label3 << Ui().Label24;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QVERIFY2(Ui().ClientArea->rect().contains(shown[i]->geometry()),
+                     qPrintable(shown[i]->objectName()));
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + QLatin1Char(' ') + shown[j]->objectName()));
+        }
         {
             TRegistry registry;
             QVERIFY(registry.OpenKey(TEditionOptions::EditionKey(), false));

@@ -124,6 +124,25 @@ void TestBlankMainUi::inputControls_data()
     row("Edit22", "QLineEdit", {432, 389, 60, 21}, 0, "Код");
     row("Edit23", "QLineEdit", {573, 389, 60, 21}, 0, "Резервное поле");
     row("Memo1", "TMemo", {17, 434, 616, 59}, 0, "Назначение платежа");
+    // The current edition's boxes, hidden until it is shown: 101 at the end of the title line, КПП beside
+    // each ИНН, the tax row above the purpose (which then moves down).
+    row("EditStatus", "QLineEdit", {604, 34, 29, 21}, 0,
+        "Поле 101: статус плательщика (два знака, например 01 для единого налогового платежа)");
+    row("EditKpp1", "QLineEdit", {290, 101, 72, 21}, 0,
+        "Поле 102: КПП плательщика (девять знаков; «0» для единого налогового платежа)");
+    row("EditKpp2", "QLineEdit", {290, 293, 72, 21}, 0, "Поле 103: КПП получателя (девять знаков)");
+    row("EditKbk", "QLineEdit", {17, 421, 154, 21}, 0,
+        "Поле 104: КБК, код бюджетной классификации (20 знаков)");
+    row("EditOktmo", "QLineEdit", {171, 421, 103, 21}, 0, "Поле 105: ОКТМО (8 или 11 цифр, или «0»)");
+    row("EditBasis", "QLineEdit", {274, 421, 34, 21}, 0, "Поле 106: основание платежа (код или «0»)");
+    row("EditPeriod", "QLineEdit", {308, 421, 86, 21}, 0,
+        "Поле 107: налоговый период или код таможенного органа (или «0»)");
+    row("EditDocNumber", "QLineEdit", {394, 421, 120, 21}, 0,
+        "Поле 108: номер документа-основания (или «0»)");
+    row("EditDocDate", "QLineEdit", {514, 421, 86, 21}, 0,
+        "Поле 109: дата документа-основания ДД.ММ.ГГГГ (или «0»)");
+    row("EditPaymentType", "QLineEdit", {600, 421, 33, 21}, 0,
+        "Поле 110: код выплат из бюджета (пусто или «1»)");
 }
 
 void TestBlankMainUi::inputControls()
