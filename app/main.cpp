@@ -52,7 +52,7 @@ int ExportPdf(int &argc, char *argv[], const TCommandLine &command)
     return 1;
 }
 
-// The exchange file and the check need neither a window nor fonts: a core application is enough.
+// The exchange files need neither a window nor fonts: a core application is enough.
 int Export1C(int &argc, char *argv[], const TCommandLine &command)
 {
     qInstallMessageHandler(QuietMessages);
@@ -83,7 +83,9 @@ int Import1C(int &argc, char *argv[], const TCommandLine &command)
 int Check(int &argc, char *argv[], const TCommandLine &command)
 {
     qInstallMessageHandler(QuietMessages);
-    QCoreApplication application(argc, argv);
+    // The check measures the fields in the print font: fonts need an application object, but no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QStringList problems;
     QStringList errors;
     TBatchExport::Check(command.OrderFiles, problems, errors);

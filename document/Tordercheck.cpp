@@ -47,9 +47,19 @@ const TAccount *AccountOf(int index)
 
 } // namespace
 
-TOrderCheck::TOrderCheck(const TBlankFields &fields, const TSwitches &switches)
-    : FFields(fields), FSwitches(switches)
+TOrderCheck::TOrderCheck(const TBlankFields &fields, const TSwitches &switches, const TPrintFont *printFont)
+    : FFields(fields), FSwitches(switches), FPrintFont(printFont)
 {
+}
+
+QStringList TOrderCheck::FitProblems(const TPrintFont &font) const
+{
+    TQRListForm form(FFields.Edition());
+    FFields.FillForm(form, font);
+    QStringList problems;
+    for (const int index : form.OverfullFields())
+        problems += Problem(index, QStringLiteral("не помещается в бланк"));
+    return problems;
 }
 
 const QList<int> &TOrderCheck::CheckedFields()
@@ -86,7 +96,34 @@ QString TOrderCheck::FieldName(int index)
         return QStringLiteral("Очер. плат.");
     case Code:
         return QStringLiteral("Код");
+    // The others by their captions on the form.
+    case 1:
+        return QStringLiteral("Дата");
+    case 2:
+        return QStringLiteral("Вид платежа");
+    case 3:
+        return QStringLiteral("Сумма прописью");
+    case 7:
+        return QStringLiteral("Плательщик");
+    case 10:
+        return QStringLiteral("Банк плательщика");
+    case 13:
+        return QStringLiteral("Банк получателя");
+    case 16:
+        return QStringLiteral("Вид оп.");
+    case 17:
+        return QStringLiteral("Срок плат.");
+    case 18:
+        return QStringLiteral("Наз. пл.");
+    case 20:
+        return QStringLiteral("Получатель");
+    case 22:
+        return QStringLiteral("Рез. поле");
+    case 23:
+        return QStringLiteral("Назначение платежа");
     default:
+        if (TBlankFields::IsCurrentField(index))
+            return TaxFieldName(index);
         return QStringLiteral("Поле %1").arg(index);
     }
 }
@@ -202,5 +239,7 @@ QStringList TOrderCheck::CheckOrder() const
             order[index] = FFields.GetFieldText(index);
         problems += CheckBudgetPayment(order);
     }
+    if (FPrintFont)
+        problems += FitProblems(*FPrintFont);
     return problems;
 }

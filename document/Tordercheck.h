@@ -27,13 +27,19 @@ public:
         bool Budget = true;
     };
 
-    TOrderCheck(const TBlankFields &fields, const TSwitches &switches);
+    // Given the print font, the whole order's check also names the fields whose text does not fit their box
+    // on the form the order prints on.
+    TOrderCheck(const TBlankFields &fields, const TSwitches &switches, const TPrintFont *printFont = nullptr);
 
     // The bank's checks that leaving field index runs (the length check is the window's own): a BIK brings
     // the keys of its bank's two accounts, an account its key against its bank's BIK.
     QStringList CheckField(int index) const;
-    // Every problem of the order, in field order: the length checks and the bank's checks.
+    // Every problem of the order, in field order: the length checks and the bank's checks, then the budget
+    // fields' checks and the fields that do not fit the form.
     QStringList CheckOrder() const;
+    // The fields whose text the printed form cuts, one problem each ("...: не помещается в бланк."), in the
+    // print font given.
+    QStringList FitProblems(const TPrintFont &font) const;
 
     // How a message names a field: "ИНН плательщика", "Сч. № получателя".
     static QString FieldName(int index);
@@ -47,4 +53,5 @@ private:
 
     const TBlankFields &FFields;
     TSwitches FSwitches;
+    const TPrintFont *FPrintFont;
 };

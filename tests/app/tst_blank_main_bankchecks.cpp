@@ -186,7 +186,10 @@ private slots:
     {
         TStart start;
         QVERIFY(start.Show());
-        start.Fill(GoodOrder());
+        // A UIN of 20 digits is cut in the classic form's Код, which the check says: "0" fits.
+        QStringList good = GoodOrder();
+        good[21] = "0";
+        start.Fill(good);
         start.Dialogs.Clear();
         QTest::keyClick(start.Window.get(), Qt::Key_F9);
         QCOMPARE(start.Dialogs.MessageBoxes().size(), 1);
@@ -195,7 +198,7 @@ private slots:
         QCOMPARE(start.Dialogs.MessageBoxes().first().Caption, CheckCaption);
         QCOMPARE(start.Dialogs.MessageBoxes().first().Icon, TMsgIcon::Information);
 
-        QStringList bad = GoodOrder();
+        QStringList bad = good;
         bad[4] = "7707083894";
         bad[9] = "30101810400000000225";
         bad[21] = "123";

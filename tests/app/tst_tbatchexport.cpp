@@ -719,13 +719,15 @@ private slots:
         run = Run({QStringLiteral("--check"), good, bad});
         QCOMPARE(run.ExitCode, 1);
         const QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
+        // The classic form's Код is a box of 15 mm: a UIN of 20 digits is cut there, and the check says so.
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines.at(0).startsWith(bad + QStringLiteral(": ИНН плательщика: контрольная цифра")),
                  qPrintable(run.Out));
         QVERIFY(lines.at(1).startsWith(bad + QStringLiteral(": Код: контрольный разряд УИН")));
+        QCOMPARE(lines.at(2), bad + QStringLiteral(": Код: не помещается в бланк."));
         QCOMPARE(run.Err, QString());
 
-        // The INN switch off (Options menu): only the UIN is left.
+        // The INN switch off (Options menu): only the UIN and its box are left.
         {
             TRegistry registry;
             QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\Checks"), true));
@@ -733,7 +735,7 @@ private slots:
         }
         run = Run({QStringLiteral("--check"), bad});
         QCOMPARE(run.ExitCode, 1);
-        QCOMPARE(run.Out.count(QLatin1Char('\n')), 1);
+        QCOMPARE(run.Out.count(QLatin1Char('\n')), 2);
 
         run = Run({QStringLiteral("--check"), dir.filePath(QStringLiteral("none.vxl"))});
         QCOMPARE(run.ExitCode, 1);
@@ -741,7 +743,10 @@ private slots:
 
         // A document of the current edition: its budget fields are checked too, under their own switch.
         const QString budget = dir.filePath(QStringLiteral("budget.vxl"));
-        WriteAll(budget, Document(QStringLiteral("1,61"), fields) +
+        // The current form's reserved field has a box of 10 mm: empty, as on every real order.
+        QStringList budgetFields = fields;
+        budgetFields[22].clear();
+        WriteAll(budget, Document(QStringLiteral("1,61"), budgetFields) +
                              "[CurrentEdition]\r\n101=01\r\n104=18201061201010000510\r\n105=45000000\r\n");
         run = Run({QStringLiteral("--check"), budget});
         QCOMPARE(run.ExitCode, 1);

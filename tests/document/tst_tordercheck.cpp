@@ -172,6 +172,29 @@ private slots:
         QCOMPARE(TOrderCheck(fields, {}).CheckOrder(), QStringList());
     }
 
+    // Given the print font, the whole order's check names the fields the form cuts, by their captions.
+    void fieldsThatDoNotFit()
+    {
+        auto texts = GoodOrder();
+        texts[9] = QStringLiteral("30101810400000000225");
+        texts[8] = QStringLiteral("044525225");
+        // The classic form's Код is a box of 15 mm: a UIN of 20 digits is cut there.
+        const TBlankFields fields(texts);
+        TPrintFont font;
+        font.Font = QFont(QStringLiteral("Arial"));
+        font.Font.setPointSizeF(11);
+        QCOMPARE(TOrderCheck(fields, {}, &font).CheckOrder(), QStringList{"Код: не помещается в бланк."});
+        texts[21] = QStringLiteral("0");
+        QCOMPARE(TOrderCheck(fields, {}, &font).CheckOrder(), QStringList());
+        texts[7] = QString(300, QLatin1Char('W'));
+        texts[23] = QStringList(400, QStringLiteral("слово")).join(QLatin1Char(' '));
+        QCOMPARE(TOrderCheck(fields, {}, &font).CheckOrder(),
+                 QStringList(
+                     {"Плательщик: не помещается в бланк.", "Назначение платежа: не помещается в бланк."}));
+        // Without the font there is nothing to measure with.
+        QCOMPARE(TOrderCheck(fields, {}).CheckOrder(), QStringList());
+    }
+
     // Any nine digits are a BIK's shape (the directory of 2023 holds BIKs starting 02, 10 and 20 to 29);
     // a BIK that is not nine digits (typed with the filter and the length check off) is reported once, as a
     // BIK: no account is said to miss a key that such a BIK cannot give.
@@ -214,5 +237,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderCheck)
+QTEST_MAIN(TestOrderCheck)
 #include "tst_tordercheck.moc"
