@@ -4,6 +4,7 @@
 #include "app/Tbatchexport.h"
 #include "app/Tostrelerror.h"
 #include "document/Tclientbankexchange.h"
+#include "document/Tenppayment.h"
 #include "document/Tfields.h"
 #include "document/Treadwritefields.h"
 #include "input/Autosum.h"
@@ -150,6 +151,7 @@ void TFormVexilo::WireControls()
     connect(qApp, &QApplication::focusChanged, this, &TFormVexilo::FocusChanged);
 
     connect(ui->New1, &QAction::triggered, this, &TFormVexilo::BtnNewClick);
+    connect(ui->MenuItemNewEnp, &QAction::triggered, this, &TFormVexilo::MenuItemNewEnpClick);
     connect(ui->BtnNew, &QToolButton::clicked, this, &TFormVexilo::BtnNewClick);
     connect(ui->N1, &QAction::triggered, this, &TFormVexilo::BtnLoadClick);
     connect(ui->BtnLoad, &QToolButton::clicked, this, &TFormVexilo::BtnLoadClick);
@@ -507,6 +509,21 @@ void TFormVexilo::BtnNewClick()
     SetFileName(Untitled);
     // An empty order is shown as the user chose.
     ShowEdition(EditionOptions && EditionOptions->Current);
+}
+
+void TFormVexilo::MenuItemNewEnpClick()
+{
+    Guarded("MenuItemNewEnpClick", [this] {
+        // The details are the user's to update: a file that cannot be used is named, and the others serve.
+        const TEnpPayment enp = TEnpPayment::Load();
+        for (const QString &warning : enp.Warnings())
+            TDialogs::Instance().MessageBox(this, warning, QStringLiteral("Vexilo - Единый налоговый платеж"),
+                                            TMsgIcon::Warning, TMsgButton::Ok);
+        TBlankFields fields(OrderControls());
+        enp.Fill(fields);
+        // A new order: Save asks for its name rather than write over the document it came from.
+        SetFileName(Untitled);
+    });
 }
 
 void TFormVexilo::BtnLoadClick()

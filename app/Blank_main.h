@@ -54,6 +54,8 @@ public:
 
     // Commands.
     void BtnNewClick();
+    // A new order of the single tax payment: the payee and the codes from the ЕНП's details, the payer kept.
+    void MenuItemNewEnpClick();
     void BtnLoadClick();
     // Opens a document file as Open does after its dialog: the same messages, and a refused file leaves
     // the order and its name as they were.

@@ -188,6 +188,41 @@ private slots:
 
     // The boxes are the document: what is typed into them is saved under [CurrentEdition], what is
     // cleared from them is cleared in the file.
+    // One command makes the single tax payment: the payee and the ЕНП's codes filled, the payer kept, the
+    // current edition shown, and a new, untitled order that passes every check.
+    void SingleTaxPaymentInOneCommand()
+    {
+        const QString path = Doc(QStringLiteral("payer.vxl"));
+        Ui().Edit1->setText(QStringLiteral("12"));
+        Ui().Edit5->setText(QStringLiteral("7707083893"));
+        Ui().Edit8->setText(QStringLiteral("ООО Ромашка"));
+        Ui().Edit7->setText(QStringLiteral("40602810700000000025"));
+        Ui().Edit9->setText(QStringLiteral("049805746"));
+        Ui().Edit10->setText(QStringLiteral("30101810800000000746"));
+        Ui().Edit6->setText(QStringLiteral("1500-50"));
+        FDialogs->AnswerSave(path);
+        Ui().Save1->trigger();
+        QCOMPARE(FWindow->FileName, path);
+
+        Ui().MenuItemNewEnp->trigger();
+        QCOMPARE(FDialogs->MessageBoxes().size(), 0);
+        VerifyShown(true);
+        QCOMPARE(FWindow->FileName, QStringLiteral("Без имени"));
+        QCOMPARE(Ui().Edit5->text(), QStringLiteral("7707083893"));
+        QCOMPARE(Ui().Edit8->text(), QStringLiteral("ООО Ромашка"));
+        QCOMPARE(Ui().Edit15->text(), QStringLiteral("7727406020"));
+        QCOMPARE(Ui().Edit12->text(), QStringLiteral("017003983"));
+        QCOMPARE(Ui().EditStatus->text(), QStringLiteral("01"));
+        QCOMPARE(Ui().EditKbk->text(), QStringLiteral("18201061201010000510"));
+        QCOMPARE(Ui().EditKpp1->text(), QStringLiteral("0"));
+
+        // F9: nothing to say about the order the command made.
+        FDialogs->Clear();
+        Ui().MenuItemCheckOrder->trigger();
+        QCOMPARE(FDialogs->MessageBoxes().value(0).Text,
+                 QStringLiteral("Ошибок в платежном поручении не найдено."));
+    }
+
     void TypedBoxesAreSaved()
     {
         Ui().MenuItemEditionCurrent->trigger();

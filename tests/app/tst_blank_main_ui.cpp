@@ -270,6 +270,7 @@ void TestBlankMainUi::menus_data()
                            << QString::fromUtf8(
                                   "Чтение, запись, печать и создание бланка, выход из программы")
                            << QStringList{"New1",
+                                          "MenuItemNewEnp",
                                           "N1",
                                           "-",
                                           "Save1",
@@ -343,6 +344,9 @@ void TestBlankMainUi::menuItems_data()
                             << QString::fromUtf8(hint) << check << tag;
     };
     row("New1", "Созд&ать...", "Ctrl+N", true, "Создать новый бланк", -1);
+    row("MenuItemNewEnp", "&Новый платеж: единый налоговый платеж", "", false,
+        "Бланк единого налогового платежа: получатель, статус 01, КБК и нули полей ЕНП; плательщик остается",
+        -1);
     row("N1", "&Открыть...", "Ctrl+O", true, "Открыть бланк", -1);
     row("Save1", "&Сохранить", "Ctrl+S", true, "Сохранить текущий бланк", -1);
     row("Saveas1", "Сохранить &как...", "", false, "Сохранение текущего бланка под новым именем", -1);
