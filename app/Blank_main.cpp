@@ -478,6 +478,17 @@ void TFormVexilo::PrintCopies(int count, QPrinter *printer)
     if (count <= 0)
         return;
     TBlankFields fields(OrderControls());
+    // Once per print, before the first copy: a field the form cuts would reach the bank cut.
+    const QStringList cut = TOrderCheck(fields, {}).FitProblems(*PrintFont);
+    if (!cut.isEmpty() &&
+        TDialogs::Instance().MessageBox(
+            this,
+            QStringLiteral("Текст этих полей не помещается в бланк и будет напечатан не полностью:\n\n%1\n\n"
+                           "Печатать?")
+                .arg(cut.join(QLatin1Char('\n'))),
+            QStringLiteral("Vexilo - Печать"), TMsgIcon::Warning,
+            TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
+        return;
     if (printer) {
         // The dialog's copies are runs of their own: the printer makes one of each.
         printer->setCopyCount(1);

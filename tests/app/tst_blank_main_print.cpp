@@ -218,6 +218,30 @@ private slots:
         QCOMPARE(JobsAfter(FLastJob).size(), 0);
     }
 
+    // A field the form cuts is named once before the copies are printed; No prints nothing.
+    void ClippedOrderWarnedOnce()
+    {
+        if (!HavePdfinfo())
+            QSKIP("no pdfinfo (poppler-utils) to read the file");
+        Ui().Memo1->setPlainText(QStringList(400, QStringLiteral("слово")).join(QLatin1Char(' ')));
+        const QString path = FDocs.filePath(QStringLiteral("cut.pdf"));
+        FDialogs->AnswerPrint(2, path);
+        FDialogs->AnswerMessage(TMsgButton::No);
+        Ui().Print1->trigger();
+        QCOMPARE(FDialogs->MessageBoxes().size(), 1);
+        QVERIFY2(FDialogs->MessageBoxes().first().Text.contains(
+                     QStringLiteral("Назначение платежа: не помещается в бланк.")),
+                 qPrintable(FDialogs->MessageBoxes().first().Text));
+        QVERIFY(!QFileInfo::exists(path));
+
+        FDialogs->Clear();
+        FDialogs->AnswerPrint(2, path);
+        FDialogs->AnswerMessage(TMsgButton::Yes);
+        Ui().Print1->trigger();
+        QCOMPARE(FDialogs->MessageBoxes().size(), 1);
+        QCOMPARE(PdfPages(path), 2);
+    }
+
     void NoPrinterInstalled_data()
     {
         QTest::addColumn<QString>("command");
