@@ -469,6 +469,7 @@ void TFormVexilo::BtnPrintPreviewClick()
 {
     Guarded("BtnPrintPreviewClick", [this] {
         TBlankFields fields(OrderControls());
+        fields.PrintCurrent = FCurrentShown;
         fields.PrintBlank(true, *PrintFont);
     });
 }
@@ -478,6 +479,7 @@ void TFormVexilo::PrintCopies(int count, QPrinter *printer)
     if (count <= 0)
         return;
     TBlankFields fields(OrderControls());
+    fields.PrintCurrent = FCurrentShown;
     // Once per print, before the first copy: a field the form cuts would reach the bank cut.
     const QStringList cut = TOrderCheck(fields, {}).FitProblems(*PrintFont);
     if (!cut.isEmpty() &&
@@ -894,7 +896,8 @@ void TFormVexilo::BankCheckExit(QWidget *field)
 void TFormVexilo::MenuItemCheckOrderClick()
 {
     Guarded("MenuItemCheckOrderClick", [this] {
-        const TBlankFields fields(OrderControls());
+        TBlankFields fields(OrderControls());
+        fields.PrintCurrent = FCurrentShown;
         const QStringList problems = TOrderCheck(fields, CheckSwitches(), PrintFont.get()).CheckOrder();
         const QString caption = QStringLiteral("Vexilo - Проверка платежного поручения");
         if (problems.isEmpty()) {

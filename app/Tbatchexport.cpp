@@ -7,6 +7,7 @@
 #include "platform/Tdialogs.h"
 #include "print/Blank_print.h"
 #include "settings/Tcheckoptions.h"
+#include "settings/Teditionoptions.h"
 #include "settings/Tregistryfont.h"
 #include "settings/Tvexilooptions.h"
 
@@ -180,7 +181,8 @@ QString TBatchExport::Run(const QString &pdfFile, const QString &orderFile)
         if (const QString error = ReadOrder(orderFile, texts, &current); !error.isEmpty())
             return error;
         const TRegistryFont font(TRegistryFont::PrintFontKey());
-        const TBlankFields order(texts, &current);
+        TBlankFields order(texts, &current);
+        order.PrintCurrent = TEditionOptions(TEditionOptions::EditionKey()).Current;
         TQRListForm form(order.Edition());
         order.FillForm(form, font.Font);
         form.ExportPdf(pdfFile);
@@ -308,8 +310,9 @@ void TBatchExport::Check(const QStringList &orderFiles, QStringList &problems, Q
         switches.Budget = checks.Budget;
     } catch (...) {
     }
-    // The fields are measured in the font they print in.
+    // The fields are measured in the font and on the form they print in.
     const TRegistryFont printFont(TRegistryFont::PrintFontKey());
+    const bool printCurrent = TEditionOptions(TEditionOptions::EditionKey()).Current;
     for (const QString &orderFile : orderFiles) {
         try {
             std::array<QString, TBlankFields::FieldCount> texts;
@@ -318,7 +321,8 @@ void TBatchExport::Check(const QStringList &orderFiles, QStringList &problems, Q
                 errors.append(error);
                 continue;
             }
-            const TBlankFields fields(texts, &current);
+            TBlankFields fields(texts, &current);
+            fields.PrintCurrent = printCurrent;
             for (const QString &problem : TOrderCheck(fields, switches, &printFont.Font).CheckOrder())
                 problems.append(QDir::toNativeSeparators(orderFile) + QStringLiteral(": ") + problem);
         } catch (const Exception &e) {

@@ -72,7 +72,8 @@ TBlankFields::TBlankFields(std::array<QString, FieldCount> &texts, TCurrentTexts
 
 TQRListForm::TEdition TBlankFields::Edition() const
 {
-    return HasCurrentFields() ? TQRListForm::TEdition::Current : TQRListForm::TEdition::Classic;
+    return PrintCurrent || HasCurrentFields() ? TQRListForm::TEdition::Current
+                                              : TQRListForm::TEdition::Classic;
 }
 
 bool TBlankFields::HasCurrentFields() const

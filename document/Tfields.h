@@ -64,8 +64,10 @@ public:
     // Fills a print form from the fields: the memos in the print font, the version line and the title. A
     // form of the classic edition has no boxes for the current edition's fields.
     void FillForm(TQRListForm &form, const TPrintFont &font) const;
-    // The form that prints the order whole: the current edition's when it holds any of its fields.
+    // The form that prints the order: the current edition's when it holds any of its fields or the user chose
+    // that edition (PrintCurrent), the classic one otherwise.
     TQRListForm::TEdition Edition() const;
+    bool PrintCurrent = false;
     // Prints the order once on printer (the system's default printer when none is given), or shows it in
     // the preview and returns when the preview is closed. A printer set to a PDF file gets copies pages.
     // A failure is told to the user; returns whether the run succeeded.

@@ -237,6 +237,16 @@ private slots:
         CheckPdf(budgetPdf, printed + QStringList{"18201061201010000510", "КПП"});
         const TPdfText classicText(classicPdf);
         QVERIFY(classicText.Find(QStringLiteral("КПП")).isEmpty());
+
+        // With the current edition chosen (Опции → Редакция бланка), a classic order prints on the current
+        // form.
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\Edition"), true));
+            registry.WriteInteger(QStringLiteral("Edition"), 1);
+        }
+        QCOMPARE(Run({QStringLiteral("--pdf"), classicPdf, classic}).ExitCode, 0);
+        QVERIFY(!TPdfText(classicPdf).Find(QStringLiteral("КПП")).isEmpty());
     }
 
     void ConvertsAnOlderDocumentWithoutChangingIt()
