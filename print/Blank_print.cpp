@@ -52,6 +52,21 @@ QFont DeviceFont(QFont font, double pointSize, const QPainter &painter, double d
     return font;
 }
 
+// The version line under the form, in the summary band, alike in both editions; its text is set when the
+// form is filled.
+TQRListForm::TLabel VersionLabel()
+{
+    return {QStringLiteral("QRLabelVersion"),
+            0,
+            QString(15, QLatin1Char(' ')),
+            138.91,
+            59.53,
+            Arial,
+            8,
+            false,
+            true};
+}
+
 // The first position in [from, to) where holds turns true, to when it never does. holds must be false
 // before that position and true from it on.
 template <class Predicate> int FirstPosition(int from, int to, Predicate holds)
@@ -229,15 +244,7 @@ void TQRListForm::MakeClassic()
     // The place of the bank's receipt date: a single blank, never filled.
     QRMemo(25).Lines = {QStringLiteral(" ")};
 
-    QRLabelVersion = {QStringLiteral("QRLabelVersion"),
-                      0,
-                      QString(15, QLatin1Char(' ')),
-                      138.91,
-                      59.53,
-                      Arial,
-                      8,
-                      false,
-                      true};
+    QRLabelVersion = VersionLabel();
 }
 
 // The current edition, drawn from the measured form: x from the left margin of 20 mm, y from the top of the
@@ -395,15 +402,7 @@ void TQRListForm::MakeCurrent()
         field(27 + i, taxColumns[i] + 0.3, 140.3, taxColumns[i + 1] - 0.3, 144.5, C, NoWrap);
     field(23, 0.5, 144.9, 179.5, 168.9, L, Wrap);
 
-    QRLabelVersion = {QStringLiteral("QRLabelVersion"),
-                      0,
-                      QString(15, QLatin1Char(' ')),
-                      138.91,
-                      59.53,
-                      Arial,
-                      8,
-                      false,
-                      true};
+    QRLabelVersion = VersionLabel();
 }
 
 TQRListForm::TMemo &TQRListForm::QRMemo(int number)

@@ -5,6 +5,7 @@
 #include "platform/Tregionalsettings.h"
 #include "platform/Tregistry.h"
 #include "platform/Tscripteddialogs.h"
+#include "tests/support/Fifoguard.h"
 #include "tests/support/Testfiles.h"
 #include "ui_Blank_main.h"
 
@@ -311,24 +312,10 @@ private slots:
         else
             QVERIFY(QDir().mkpath(path));
         Ui().Edit1->setText(QStringLiteral("2"));
-        // A hang guard: should the open wait for a writer after all, one comes after 10 s.
-        std::atomic<bool> done = false;
-        std::thread guard([&done, path] {
-            for (int i = 0; i < 100 && !done; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!done) {
-                const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0)
-                    ::close(writer);
-            }
-        });
-        QElapsedTimer timer;
-        timer.start();
+        TFifoGuard guard(path);
         FDialogs->AnswerOpen(path);
         Ui().MenuItemImport1C->trigger();
-        done = true;
-        guard.join();
-        QVERIFY2(timer.elapsed() < 10000, "the open waited");
+        QVERIFY2(!guard.Stop(), "the open waited for a writer");
         QCOMPARE(FDialogs->MessageBoxes().size(), 1);
         QVERIFY2(FDialogs->MessageBoxes().first().Text.contains(fifo ? QStringLiteral("не обычный файл")
                                                                      : QStringLiteral("папка")),

@@ -7,16 +7,14 @@
 #include "platform/Tdoscodepage.h"
 #include "platform/Tquote.h"
 #include "platform/Tregionalsettings.h"
+#include "tests/support/Fifoguard.h"
 #include "tests/support/Testfiles.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using TOrder = TClientBankExchange::TOrder;
@@ -650,26 +648,11 @@ private slots:
             QVERIFY(QDir().mkpath(path));
         else
             path = QStringLiteral("/dev/null");
-        // A hang guard: should the open wait for a writer after all, a writer comes after 10 s and the
-        // reading ends with an empty file instead of hanging the run.
-        std::atomic<bool> done = false;
-        std::thread guard([&done, path] {
-            for (int i = 0; i < 100 && !done; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!done) {
-                const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0)
-                    ::close(writer);
-            }
-        });
-        QElapsedTimer timer;
-        timer.start();
+        TFifoGuard guard(path);
         TClientBankExchange file(path);
         const bool scanned = file.Scan();
-        done = true;
-        guard.join();
+        QVERIFY2(!guard.Stop(), "the open waited for a writer");
         QVERIFY(!scanned);
-        QVERIFY2(timer.elapsed() < 10000, "the open waited");
         QVERIFY2(file.Error().contains(message), qPrintable(file.Error()));
     }
 

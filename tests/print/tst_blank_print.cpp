@@ -206,11 +206,6 @@ QList<TPdfWord> WordsNear(const TPdfText &pdf, const QPointF &place)
     return near;
 }
 
-QString Mm(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
 QString Texts(const QList<TPdfWord> &words)
 {
     QStringList texts;
@@ -257,21 +252,23 @@ private:
     {
         const QList<TPdfWord> line = pdf.FindNear(text, place);
         QVERIFY2(!line.isEmpty(), qPrintable(QStringLiteral("\"%1\" is not printed; near (%2, %3) stand %4")
-                                                 .arg(text, Mm(place.x()), Mm(place.y()),
+                                                 .arg(text, TPdfText::Mm(place.x()), TPdfText::Mm(place.y()),
                                                       TPdfText::Describe(WordsNear(pdf, place)))));
         const QRectF first = line.first().Box;
         QVERIFY2(std::abs(first.left() - place.x()) <= Tolerance &&
                      std::abs(first.top() - place.y()) <= Tolerance,
                  qPrintable(QStringLiteral("\"%1\" starts at (%2, %3), expected (%4, %5)")
-                                .arg(text, Mm(first.left()), Mm(first.top()), Mm(place.x()), Mm(place.y()))));
+                                .arg(text, TPdfText::Mm(first.left()), TPdfText::Mm(first.top()),
+                                     TPdfText::Mm(place.x()), TPdfText::Mm(place.y()))));
         for (const TPdfWord &word : line)
             QVERIFY2(std::abs(word.Box.height() - face.Height()) <= SizeTolerance,
-                     qPrintable(QStringLiteral("\"%1\" is %2 mm tall, its face %3 mm")
-                                    .arg(word.Text, Mm(word.Box.height()), Mm(face.Height()))));
+                     qPrintable(
+                         QStringLiteral("\"%1\" is %2 mm tall, its face %3 mm")
+                             .arg(word.Text, TPdfText::Mm(word.Box.height()), TPdfText::Mm(face.Height()))));
         const double width = line.back().Box.right() - first.left();
         QVERIFY2(std::abs(width - face.Width(text)) <= WidthTolerance,
                  qPrintable(QStringLiteral("\"%1\" is %2 mm wide, in its face %3 mm")
-                                .arg(text, Mm(width), Mm(face.Width(text)))));
+                                .arg(text, TPdfText::Mm(width), TPdfText::Mm(face.Width(text)))));
     }
 
     static QPointF FieldPlace(int field, const QString &text, const TFace &face)

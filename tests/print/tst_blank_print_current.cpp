@@ -193,27 +193,16 @@ TTexts Customs()
     return texts;
 }
 
-QString Mm(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-QRectF Bounds(const QList<TPdfWord> &words)
-{
-    QRectF box;
-    for (const TPdfWord &word : words)
-        box = box.isNull() ? word.Box : box.united(word.Box);
-    return box;
-}
-
 // Why the words do not stand in the cell as it aligns them; "" when they do.
 QString Misplaced(const QRectF &text, const TCell &cell)
 {
     const QRectF sheet = cell.Sheet();
     const QRectF within = sheet.adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance);
-    const QString where = QStringLiteral("(%1, %2)-(%3, %4) in the cell (%5, %6)-(%7, %8)")
-                              .arg(Mm(text.left()), Mm(text.top()), Mm(text.right()), Mm(text.bottom()),
-                                   Mm(sheet.left()), Mm(sheet.top()), Mm(sheet.right()), Mm(sheet.bottom()));
+    const QString where =
+        QStringLiteral("(%1, %2)-(%3, %4) in the cell (%5, %6)-(%7, %8)")
+            .arg(TPdfText::Mm(text.left()), TPdfText::Mm(text.top()), TPdfText::Mm(text.right()),
+                 TPdfText::Mm(text.bottom()), TPdfText::Mm(sheet.left()), TPdfText::Mm(sheet.top()),
+                 TPdfText::Mm(sheet.right()), TPdfText::Mm(sheet.bottom()));
     if (!within.contains(text))
         return QStringLiteral("outside: ") + where;
     if (cell.Align == TAlign::Left && std::abs(text.left() - sheet.left()) > Tolerance)
@@ -232,7 +221,7 @@ QString FindInCell(const TPdfText &pdf, const QString &text, const TCell &cell,
         return QStringLiteral("\"%1\" is not printed").arg(text);
     QString trouble;
     for (const QList<TPdfWord> &row : rows) {
-        const QString misplaced = Misplaced(Bounds(row), cell);
+        const QString misplaced = Misplaced(TPdfText::Bounds(row), cell);
         if (misplaced.isEmpty()) {
             if (found)
                 *found = row;
@@ -391,7 +380,7 @@ private slots:
             QCOMPARE(lines.size(), 2);
             QCOMPARE(Printed(lines), WithoutBlanks(text));
             for (const QList<TPdfWord> &line : lines) {
-                const QString trouble = Misplaced(Bounds(line), cell);
+                const QString trouble = Misplaced(TPdfText::Bounds(line), cell);
                 QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
                 words << line;
             }
@@ -437,7 +426,7 @@ private slots:
         QVERIFY(!account.isEmpty());
         const QRectF full = account.first().Box;
         const QString sizes = QStringLiteral("the code %1 mm tall, the account %2 mm")
-                                  .arg(Mm(code.height()), Mm(full.height()));
+                                  .arg(TPdfText::Mm(code.height()), TPdfText::Mm(full.height()));
         if (fullSize)
             QVERIFY2(std::abs(code.height() - full.height()) < 0.05, qPrintable(sizes));
         else
@@ -505,8 +494,8 @@ private:
         if (clip.adjusted(-0.05, -0.05, 0.05, 0.05).contains(word.Box))
             return QString();
         return QStringLiteral("%1 is cut by its box (%2, %3)-(%4, %5)")
-            .arg(TPdfText::Describe({word}), Mm(clip.left()), Mm(clip.top()), Mm(clip.right()),
-                 Mm(clip.bottom()));
+            .arg(TPdfText::Describe({word}), TPdfText::Mm(clip.left()), TPdfText::Mm(clip.top()),
+                 TPdfText::Mm(clip.right()), TPdfText::Mm(clip.bottom()));
     }
 
     // A character's advance in millimetres in the report font Arial at a size, free of any screen's hinting.

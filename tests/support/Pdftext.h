@@ -122,6 +122,18 @@ public:
         return lines;
     }
 
+    // A length in millimetres as messages show it.
+    static QString Mm(double value) { return QString::number(value, 'f', 2); }
+
+    // The box around the words.
+    static QRectF Bounds(const QList<TPdfWord> &words)
+    {
+        QRectF box;
+        for (const TPdfWord &word : words)
+            box = box.isNull() ? word.Box : box.united(word.Box);
+        return box;
+    }
+
     static QString Describe(const QList<TPdfWord> &words)
     {
         QStringList parts;
