@@ -17,6 +17,7 @@ constexpr struct
     {"UIN", &TCheckOptions::Uin},
     {"Amount", &TCheckOptions::Amount},
     {"Budget", &TCheckOptions::Budget},
+    {"Directory", &TCheckOptions::Directory},
 };
 
 } // namespace

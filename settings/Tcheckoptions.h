@@ -26,4 +26,7 @@ public:
     bool Amount = true;
     // The fields of a payment to the budget (КПП, 101, 104-110), checked when the order holds them.
     bool Budget = true;
+    // The installed directory of BIKs: a BIK absent from it or closing, a correspondent account or a bank's
+    // name other than its own.
+    bool Directory = true;
 };

@@ -53,6 +53,30 @@ private slots:
         QCOMPARE(registry.ReadInteger(QStringLiteral("BIK")), 1);
     }
 
+    // A store written before the directory's switch was there: the switch is on and written, the user's
+    // other switches kept.
+    void DirectorySwitchAdded()
+    {
+        {
+            TRegistry registry = Open(TCheckOptions::ChecksKey());
+            for (const char *name : {"AccountKey", "BIK", "UIN", "Amount", "Budget"})
+                registry.WriteInteger(QLatin1String(name), 1);
+            registry.WriteInteger(QStringLiteral("INN"), 0);
+        }
+        TCheckOptions options;
+        options.Key = TCheckOptions::ChecksKey();
+        QVERIFY(!options.Load());
+        QVERIFY(options.Directory);
+        QVERIFY(!options.Inn);
+        TRegistry registry = Open(TCheckOptions::ChecksKey());
+        QCOMPARE(registry.ReadInteger(QStringLiteral("Directory")), 1);
+        QCOMPARE(registry.ReadInteger(QStringLiteral("INN")), 0);
+        options.Directory = false;
+        QVERIFY(options.Save());
+        QVERIFY(!TCheckOptions(TCheckOptions::ChecksKey()).Directory);
+        QVERIFY(!TCheckOptions(TCheckOptions::ChecksKey()).Inn);
+    }
+
     void AnyNonZeroIsOn()
     {
         Open(TCheckOptions::ChecksKey()).WriteInteger(QStringLiteral("INN"), 5);
