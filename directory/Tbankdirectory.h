@@ -36,10 +36,10 @@ public:
     };
     struct TAccount
     {
-        QString Number;    // 20 characters, the 6th may be a letter
-        QString Type;      // RegulationAccountType: "CRSA", "UTRA", "TRSA", "BANA" ...
-        QString CbrBik;    // AccountCBRBIC: the Bank of Russia division that keeps it
-        QString Status;    // AccountStatus: "ACAC" in use, "ACDL" deleted
+        QString Number; // 20 characters, the 6th may be a letter
+        QString Type;   // RegulationAccountType: "CRSA", "UTRA", "TRSA", "BANA" ...
+        QString CbrBik; // AccountCBRBIC: the Bank of Russia division that keeps it
+        QString Status; // AccountStatus: "ACAC" in use, "ACDL" deleted
         QList<TRestriction> Restrictions;
     };
     struct TEntry
@@ -49,6 +49,7 @@ public:
         QString SettlementType;  // Tnp, may be empty
         QString Settlement;      // Nnp, may be empty
         QString ParticipantType; // PtType
+        QString Status;          // ParticipantStatus: "PSAC" in use, "PSDL" excluded
         QList<TRestriction> Restrictions;
         QList<TAccount> Accounts;
     };
@@ -103,5 +104,12 @@ public:
 
 private:
     struct TData;
+    // The kept form: a versioned header with a checksum, then the entries (QDataStream).
+    QByteArray ToStore() const;
+    // Null, with the reason in error, when the bytes are not a whole kept directory of this version.
+    static std::shared_ptr<const TData> FromStore(const QByteArray &bytes, QString &error);
+    // Names the directory's age in each phrase when it is more than 30 days older than today.
+    QStringList WithAge(QStringList problems, const QDate &today) const;
+
     std::shared_ptr<const TData> FData;
 };

@@ -3,9 +3,10 @@
 #include "platform/Exception.h"
 #include "platform/Tcodepage.h"
 #include "platform/Tfilesystem.h"
+#include "platform/Tlockfile.h"
+#include "platform/Tsetaside.h"
 #include "platform/Tstaletemporaries.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -35,51 +35,6 @@ const QByteArray LineEnd = "\r\n";
 // Binary lists wrap after this column, continued on the next line after two blanks.
 constexpr int WrapColumn = 76;
 constexpr qint64 MaxSlotSize = std::numeric_limits<quint32>::max();
-
-QString SystemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// flock(2) on a file beside the store: the lock goes with the descriptor, so a crashed copy never leaves
-// the store locked. The lock file itself is never removed; removing it would let two copies lock two files.
-class TStoreLock
-{
-public:
-    explicit TStoreLock(const QString &storeFile)
-    {
-        const QString name = storeFile + QStringLiteral(".lock");
-        FHandle = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (FHandle < 0) {
-            FError = QStringLiteral("Не удалось открыть файл блокировки реестра «%1»: %2.")
-                         .arg(QDir::toNativeSeparators(name), SystemError(errno));
-            return;
-        }
-        while (::flock(FHandle, LOCK_EX) != 0) {
-            if (errno == EINTR)
-                continue;
-            FError = QStringLiteral("Не удалось заблокировать файл реестра «%1»: %2.")
-                         .arg(QDir::toNativeSeparators(name), SystemError(errno));
-            ::close(FHandle);
-            FHandle = -1;
-            return;
-        }
-    }
-    ~TStoreLock()
-    {
-        if (FHandle >= 0)
-            ::close(FHandle);
-    }
-    TStoreLock(const TStoreLock &) = delete;
-    TStoreLock &operator=(const TStoreLock &) = delete;
-
-    bool Locked() const { return FHandle >= 0; }
-    const QString &Error() const { return FError; }
-
-private:
-    int FHandle = -1;
-    QString FError;
-};
 
 bool IsBlank(char c)
 {
@@ -314,16 +269,6 @@ void AppendHexList(QByteArray &out, qsizetype column, QByteArrayView data)
     }
 }
 
-QString CorruptName(const QString &file)
-{
-    const QString base = file + QStringLiteral(".corrupt-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 1; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n);
-    return name;
-}
-
 // One version of the store file as stat(2) tells it. Every change of the store is a new file renamed into
 // place. It may get the inode number an earlier version freed, but then its change time is later than that
 // of any settled version (see SettleNs); from an unsettled one it is told apart by its bytes.
@@ -504,8 +449,8 @@ std::optional<TStoreVersion> ReadLocked(const QString &fileName, bool &setAside)
     }
     Forget();
 
-    const QString aside = CorruptName(fileName);
-    if (QFile::rename(fileName, aside)) {
+    QString aside;
+    if (TSetAside::Move(fileName, &aside)) {
         qWarning().noquote() << QStringLiteral("Файл реестра «%1» повреждён (%2); он сохранён как «%3», "
                                                "а реестр считается пустым.")
                                     .arg(QDir::toNativeSeparators(fileName), error,
@@ -1135,7 +1080,7 @@ TRegistryStore TRegistryStore::Load()
     if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
         return TRegistryStore();
     // A folder we may not write to can still be read: the file is only ever replaced whole.
-    TStoreLock lock(fileName);
+    TLockFile lock(fileName, QStringLiteral("реестра"));
     bool setAside = true;
     std::optional<TStoreVersion> version = ReadLocked(fileName, setAside);
     if (!version)
@@ -1151,7 +1096,7 @@ void TRegistryStore::Update(const std::function<bool(TRegistryStore &store)> &ch
     if (!QDir().mkpath(folder))
         throw Exception(
             QStringLiteral("Не удалось создать папку реестра «%1».").arg(QDir::toNativeSeparators(folder)));
-    TStoreLock lock(fileName);
+    TLockFile lock(fileName, QStringLiteral("реестра"));
     if (!lock.Locked())
         throw Exception(lock.Error());
 
