@@ -5,6 +5,7 @@
 #include "platform/Tquote.h"
 
 #include <QEventLoop>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -78,7 +79,8 @@ QByteArray TBankDirectoryDownload::Fetch(const QUrl &address, const TProgress &p
         body.clear();
     });
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
-        stop(QStringLiteral("Загрузка прервана: сервер не присылает данных %1 с.").arg(timeoutMs / 1000.0));
+        stop(QStringLiteral("Загрузка прервана: сервер не присылает данных %1 с.")
+                 .arg(QLocale(QLocale::Russian).toString(timeoutMs / 1000.0)));
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     idle.start();
