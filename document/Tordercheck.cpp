@@ -1,8 +1,10 @@
 #include "document/Tordercheck.h"
 
+#include "directory/Tbankdirectory.h"
 #include "input/Bankchecks.h"
 #include "input/Inputfilters.h"
 #include "input/Taxchecks.h"
+#include "platform/Tquote.h"
 
 namespace {
 
@@ -14,8 +16,10 @@ enum TField
     PayerAccount = 6,
     PayerBik = 8,
     PayerCorrAccount = 9,
+    PayerBank = 10,
     PayeeBik = 11,
     PayeeCorrAccount = 12,
+    PayeeBank = 13,
     PayeeInn = 14,
     PayeeAccount = 15,
     Priority = 19,
@@ -45,11 +49,78 @@ const TAccount *AccountOf(int index)
     return nullptr;
 }
 
+// The three fields of a bank that the directory fills and checks.
+struct TBank
+{
+    int Bik;
+    int CorrAccount;
+    int Name;
+};
+
+constexpr TBank Banks[] = {
+    {PayerBik, PayerCorrAccount, PayerBank},
+    {PayeeBik, PayeeCorrAccount, PayeeBank},
+};
+
+const TBank *BankOf(int index)
+{
+    for (const TBank &bank : Banks) {
+        if (bank.Bik == index || bank.CorrAccount == index || bank.Name == index)
+            return &bank;
+    }
+    return nullptr;
+}
+
+QString ComparedName(const QString &name)
+{
+    QString compared;
+    compared.reserve(name.size());
+    bool blank = false;
+    for (QChar c : name) {
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !compared.isEmpty())
+            compared += QLatin1Char(' ');
+        blank = false;
+        switch (c.unicode()) {
+        case u'«':
+        case u'»':
+        case u'“':
+        case u'”':
+        case u'„':
+        case u'\'':
+            c = QLatin1Char('"');
+            break;
+        case u'ё':
+        case u'Ё':
+            c = u'е';
+            break;
+        default:
+            break;
+        }
+        compared += c.toLower();
+    }
+    return compared;
+}
+
 } // namespace
+
+bool TOrderCheck::SameBankName(const QString &field, const QString &directory)
+{
+    return ComparedName(field) == ComparedName(directory);
+}
 
 TOrderCheck::TOrderCheck(const TBlankFields &fields, const TSwitches &switches, const TPrintFont *printFont)
     : FFields(fields), FSwitches(switches), FPrintFont(printFont)
 {
+}
+
+void TOrderCheck::SetDirectory(const TBankDirectory *directory, const QDate &today)
+{
+    FDirectory = directory;
+    FToday = today;
 }
 
 QStringList TOrderCheck::FitProblems(const TPrintFont &font) const
@@ -180,19 +251,50 @@ QStringList TOrderCheck::OwnProblems(int index) const
     return reason.isEmpty() ? QStringList() : QStringList{Problem(index, reason)};
 }
 
+QStringList TOrderCheck::DirectoryProblems(int index) const
+{
+    const TBank *bank = BankOf(index);
+    if (!bank || !FSwitches.Directory || !FDirectory || FDirectory->IsEmpty())
+        return {};
+    // A BIK that is not one is not looked up: its own check says what is wrong.
+    const QString bik = FFields.GetFieldText(bank->Bik);
+    if (!CheckBik(bik).isEmpty())
+        return {};
+    QStringList problems;
+    if (index == bank->Bik) {
+        for (const QString &reason : FDirectory->BikProblems(bik, FToday))
+            problems += Problem(index, reason);
+        return problems;
+    }
+    // An empty field is the length check's business, or the bank's details left for the directory to fill.
+    const QString text = FFields.GetFieldText(index).trimmed();
+    if (text.isEmpty() || !FDirectory->Find(bik))
+        return {};
+    if (index == bank->CorrAccount) {
+        for (const QString &reason : FDirectory->CorrAccountProblems(bik, text, FToday))
+            problems += Problem(index, reason);
+        return problems;
+    }
+    const QString name = FDirectory->BankName(bik);
+    if (!name.isEmpty() && !SameBankName(text, name))
+        problems += Problem(index, QStringLiteral("в справочнике БИК ") + Quoted(name, 200));
+    return problems;
+}
+
 QStringList TOrderCheck::CheckField(int index) const
 {
     // A new order's amount is "0-0": tabbing through an empty order warns of nothing. The order's check
     // still finds an amount left at zero.
     if (index == Amount && FFields.GetFieldText(index) == QLatin1String("0-0"))
         return {};
-    QStringList problems = OwnProblems(index);
+    QStringList problems = OwnProblems(index) + DirectoryProblems(index);
     if (index == PayerBik || index == PayeeBik) {
         // A good BIK checks the accounts typed before it.
         for (const TAccount &account : Accounts) {
             if (account.Bik == index)
                 problems += KeyProblems(account.Account);
         }
+        problems += DirectoryProblems(BankOf(index)->CorrAccount);
     }
     return problems;
 }
@@ -230,6 +332,8 @@ QStringList TOrderCheck::CheckOrder() const
         // As in the window, a field whose length is wrong gets no further warning.
         if (!lengthWrong && CheckedFields().contains(index))
             problems += OwnProblems(index);
+        if (!lengthWrong)
+            problems += DirectoryProblems(index);
     }
     // The budget fields are the current edition's: a classic order has nowhere to put them, and is not told
     // that it lacks them.

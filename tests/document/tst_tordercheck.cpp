@@ -1,5 +1,6 @@
 // The whole order checked as the bank would: every problem at once, in field order, each check switched
 // off on its own; the checks that leaving a field runs.
+#include "directory/Tbankdirectory.h"
 #include "document/Tordercheck.h"
 #include "document/Treadwritefields.h"
 #include "platform/Tregionalsettings.h"
@@ -18,14 +19,149 @@ std::array<QString, TBlankFields::FieldCount> GoodOrder()
     return order;
 }
 
+// Both banks as the directory of 18.05.2023 has them: the payer's in Alfa-Bank, the payee's in Sberbank.
+std::array<QString, TBlankFields::FieldCount> DirectoryOrder()
+{
+    std::array<QString, TBlankFields::FieldCount> order = SampleTaxOrder();
+    order[8] = QStringLiteral("044525593");
+    order[9] = QStringLiteral("30101810200000000593");
+    order[10] = QStringLiteral("АО \"АЛЬФА-БАНК\" г Москва");
+    order[11] = QStringLiteral("044525225");
+    order[12] = QStringLiteral("30101810400000000225");
+    order[13] = QStringLiteral("ПАО Сбербанк г Москва");
+    return order;
+}
+
+// What the directory adds to the problems found without it.
+QStringList Added(const QStringList &with, const QStringList &without)
+{
+    QStringList added;
+    for (const QString &problem : with) {
+        if (!without.contains(problem))
+            added += problem;
+    }
+    return added;
+}
+
+const QDate DirectoryToday(2023, 5, 19);
+
 } // namespace
 
 class TestOrderCheck : public QObject
 {
     Q_OBJECT
 
+    TBankDirectory FDirectory;
+
 private slots:
-    void initTestCase() { TRegionalSettings::Instance().SetDecimalSeparator(QLatin1Char(',')); }
+    void initTestCase()
+    {
+        TRegionalSettings::Instance().SetDecimalSeparator(QLatin1Char(','));
+        FDirectory = TBankDirectory::FromFile(
+            QStringLiteral(VEXILO_SOURCE_DIR "/tests/input/data/20230518_ED807_full.xml"));
+        QCOMPARE(FDirectory.Count(), 1627);
+    }
+
+    // The directory's problems in the whole order, each naming its field: changes are "index=text" over an
+    // order whose banks are as the directory has them; each expected problem is "Field: fragment".
+    void directoryProblems_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("as the directory") << QStringList() << QStringList();
+        QTest::newRow("case, blanks and quotes")
+            << QStringList{"13=пао   СБЕРБАНК  г москва ", "10=АО «Альфа-Банк» г Москва"} << QStringList();
+        QTest::newRow("absent BIK, its bank not judged")
+            << QStringList{"11=049805746"} << QStringList{"БИК банка получателя: нет в справочнике"};
+        QTest::newRow("closing account") << QStringList{"8=044106888", "9=30101810600000000888", "10="}
+                                         << QStringList{"Сч. № банка плательщика: 25.05.2023"};
+        QTest::newRow("other corr. account")
+            << QStringList{"12=30101810200000000593"} << QStringList{"Сч. № банка получателя: "};
+        QTest::newRow("other bank name")
+            << QStringList{"13=АО Банк Образец"}
+            << QStringList{"Банк получателя: в справочнике БИК «ПАО Сбербанк г Москва»."};
+        QTest::newRow("both banks")
+            << QStringList{"10=Банк", "11=049805746"}
+            << QStringList{"Банк плательщика: в справочнике БИК «АО \"АЛЬФА-БАНК\" г Москва».",
+                           "БИК банка получателя: нет в справочнике"};
+        QTest::newRow("empty account and name, left to fill") << QStringList{"12=", "13="} << QStringList();
+        QTest::newRow("not a BIK: its length says it")
+            << QStringList{"11=04452522", "13=Банк"} << QStringList();
+    }
+    void directoryProblems()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, expected);
+        auto texts = DirectoryOrder();
+        for (const QString &change : changes)
+            texts[change.section(QLatin1Char('='), 0, 0).toInt()] = change.section(QLatin1Char('='), 1);
+        const TBlankFields fields(texts);
+        TOrderCheck check(fields, {});
+        check.SetDirectory(&FDirectory, DirectoryToday);
+        const QStringList added = Added(check.CheckOrder(), TOrderCheck(fields, {}).CheckOrder());
+        QVERIFY2(added.size() == expected.size(), qPrintable(added.join('\n')));
+        for (int i = 0; i < expected.size(); ++i) {
+            const QString field = expected.at(i).section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ");
+            const QString fragment = expected.at(i).section(QStringLiteral(": "), 1);
+            QVERIFY2(added.at(i).startsWith(field) && added.at(i).contains(fragment) &&
+                         added.at(i).endsWith('.'),
+                     qPrintable(added.at(i)));
+        }
+
+        // The switch off, or no directory loaded: the order is checked as before.
+        TOrderCheck::TSwitches off;
+        off.Directory = false;
+        TOrderCheck switchedOff(fields, off);
+        switchedOff.SetDirectory(&FDirectory, DirectoryToday);
+        QCOMPARE(switchedOff.CheckOrder(), TOrderCheck(fields, off).CheckOrder());
+        const TBankDirectory none;
+        TOrderCheck empty(fields, {});
+        empty.SetDirectory(&none, DirectoryToday);
+        QCOMPARE(empty.CheckOrder(), TOrderCheck(fields, {}).CheckOrder());
+    }
+
+    // Leaving a BIK adds the directory's word on the BIK and on the correspondent account typed before it;
+    // leaving the account, on the account.
+    void leavingAFieldWithTheDirectory()
+    {
+        auto texts = DirectoryOrder();
+        texts[8] = QStringLiteral("044106888");
+        texts[9] = QStringLiteral("30101810600000000888");
+        texts[11] = QStringLiteral("049805746");
+        const TBlankFields fields(texts);
+        TOrderCheck check(fields, {});
+        check.SetDirectory(&FDirectory, DirectoryToday);
+        const QStringList payer = Added(check.CheckField(8), TOrderCheck(fields, {}).CheckField(8));
+        QVERIFY2(payer.size() == 1 && payer.first().startsWith(QStringLiteral("Сч. № банка плательщика: ")) &&
+                     payer.first().contains(QStringLiteral("25.05.2023")),
+                 qPrintable(payer.join('\n')));
+        QCOMPARE(Added(check.CheckField(9), TOrderCheck(fields, {}).CheckField(9)), payer);
+        const QStringList payee = Added(check.CheckField(11), TOrderCheck(fields, {}).CheckField(11));
+        QVERIFY2(payee.size() == 1 &&
+                     payee.first().startsWith(QStringLiteral("БИК банка получателя: нет в справочнике")),
+                 qPrintable(payee.join('\n')));
+        // The names are the whole order's business: typing one warns of nothing.
+        QVERIFY(!TOrderCheck::CheckedFields().contains(10));
+    }
+
+    void sameBankName_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("as published") << "ФИЛИАЛ \"БАНКА ЗАРЕЧЬЕ\" (АО) В Г. ОРЛЕ г Орёл" << true;
+        QTest::newRow("case, blanks, quotes, ё") << "  филиал «Банка Заречье»  (ао) в г. орле г орел" << true;
+        QTest::newRow("a word missing") << "ФИЛИАЛ \"БАНКА ЗАРЕЧЬЕ\" В Г. ОРЛЕ г Орёл" << false;
+        QTest::newRow("no settlement") << "ФИЛИАЛ \"БАНКА ЗАРЕЧЬЕ\" (АО) В Г. ОРЛЕ" << false;
+        QTest::newRow("a blank inside a word") << "ФИЛИАЛ \"БАНКА ЗАРЕ ЧЬЕ\" (АО) В Г. ОРЛЕ г Орёл" << false;
+    }
+    void sameBankName()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, same);
+        QCOMPARE(TOrderCheck::SameBankName(field,
+                                           QStringLiteral("ФИЛИАЛ \"БАНКА ЗАРЕЧЬЕ\" (АО) В Г. ОРЛЕ г Орёл")),
+                 same);
+    }
 
     void goodOrder()
     {
