@@ -1,5 +1,6 @@
 #include "app/Tbatchexport.h"
 
+#include "directory/Tbankdirectory.h"
 #include "document/Tordercheck.h"
 #include "document/Treadwritefields.h"
 #include "input/Autosum.h"
@@ -308,8 +309,18 @@ void TBatchExport::Check(const QStringList &orderFiles, QStringList &problems, Q
         switches.Uin = checks.Uin;
         switches.Amount = checks.Amount;
         switches.Budget = checks.Budget;
+        switches.Directory = checks.Directory;
     } catch (...) {
     }
+    // The directory of BIKs the window uses; a kept one that cannot be read counts as none.
+    TBankDirectory directory;
+    if (switches.Directory) {
+        try {
+            directory = TBankDirectory::Installed();
+        } catch (const Exception &) {
+        }
+    }
+    const QDate today = QDate::currentDate();
     // The fields are measured in the font and on the form they print in.
     const TRegistryFont printFont(TRegistryFont::PrintFontKey());
     const bool printCurrent = TEditionOptions(TEditionOptions::EditionKey()).Current;
@@ -323,7 +334,9 @@ void TBatchExport::Check(const QStringList &orderFiles, QStringList &problems, Q
             }
             TBlankFields fields(texts, &current);
             fields.PrintCurrent = printCurrent;
-            for (const QString &problem : TOrderCheck(fields, switches, &printFont.Font).CheckOrder())
+            TOrderCheck check(fields, switches, &printFont.Font);
+            check.SetDirectory(&directory, today);
+            for (const QString &problem : check.CheckOrder())
                 problems.append(QDir::toNativeSeparators(orderFile) + QStringLiteral(": ") + problem);
         } catch (const Exception &e) {
             errors.append(QDir::toNativeSeparators(orderFile) + QStringLiteral(": ") + e.Message());

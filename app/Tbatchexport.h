@@ -29,7 +29,8 @@ public:
     // in one line: a refused file, or an order that cannot be read, writes nothing.
     static QString Import1C(const QString &exchangeFile, const QString &folder, QStringList &notes);
 
-    // The orders checked as the window's check command checks them, with the checks the user left on:
+    // The orders checked as the window's check command checks them, with the checks the user left on and the
+    // installed directory of BIKs:
     // one line per problem, "FILE: field: what is wrong", into problems, and one line per file that could
     // not be read into errors.
     static void Check(const QStringList &orderFiles, QStringList &problems, QStringList &errors);

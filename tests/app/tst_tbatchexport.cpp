@@ -1,4 +1,5 @@
 #include "app/Tcommandline.h"
+#include "directory/Tbankdirectory.h"
 #include "document/Tclientbankexchange.h"
 #include "document/Treadwritefields.h"
 #include "platform/Tcodepage.h"
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -767,6 +769,62 @@ private slots:
             registry.WriteInteger(QStringLiteral("Budget"), 0);
         }
         run = Run({QStringLiteral("--check"), budget});
+        QVERIFY2(run.ExitCode == 0 && run.Out.isEmpty(), qPrintable(run.Out + run.Err));
+    }
+
+    // With the directory of BIKs installed, --check names a BIK that is not in it; with the directory's
+    // switch off, or no directory, the order passes as before.
+    void ChecksWithTheDirectory()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        // Whatever happens, the next cases run without a directory.
+        const auto unset = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+        QVERIFY_THROWS_NO_EXCEPTION(
+            TBankDirectory::FromFile(
+                QStringLiteral(VEXILO_SOURCE_DIR "/tests/input/data/20230518_ED807_full.xml"))
+                .Install());
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+
+        // The payer's bank is the Bank of Russia's worked example, whose BIK no bank has; the payee's is
+        // Sberbank, as the directory has it.
+        QStringList fields = OrderFields();
+        fields[4] = QStringLiteral("7707083893");
+        fields[14] = QStringLiteral("7727406020");
+        fields[6] = QStringLiteral("40602810700000000025");
+        fields[8] = QStringLiteral("049805746");
+        fields[9] = QStringLiteral("30101810800000000746");
+        fields[11] = QStringLiteral("044525225");
+        fields[12] = QStringLiteral("30101810400000000225");
+        fields[13] = QStringLiteral("ПАО Сбербанк г Москва");
+        fields[15] = QStringLiteral("40702810600000000025");
+        fields[21] = QStringLiteral("0");
+        const QString order = dir.filePath(QStringLiteral("order.vxl"));
+        WriteAll(order, Document(QStringLiteral("1,61"), fields));
+
+        TRun run = Run({QStringLiteral("--check"), order}, environment);
+        QCOMPARE(run.ExitCode, 1);
+        const QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1 &&
+                     lines.first().startsWith(order +
+                                              QStringLiteral(": БИК банка плательщика: нет в справочнике")),
+                 qPrintable(run.Out + run.Err));
+        QCOMPARE(run.Err, QString());
+
+        // The same order without a directory passes, as it did before there was one.
+        QProcessEnvironment none = environment;
+        none.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("none")));
+        run = Run({QStringLiteral("--check"), order}, none);
+        QVERIFY2(run.ExitCode == 0 && run.Out.isEmpty(), qPrintable(run.Out + run.Err));
+
+        {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\Checks"), true));
+            registry.WriteInteger(QStringLiteral("Directory"), 0);
+        }
+        run = Run({QStringLiteral("--check"), order}, environment);
         QVERIFY2(run.ExitCode == 0 && run.Out.isEmpty(), qPrintable(run.Out + run.Err));
     }
 
