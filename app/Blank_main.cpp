@@ -1,6 +1,8 @@
 #include "app/Blank_main.h"
 
 #include "app/Aboutformunit.h"
+#include "app/Tbankdirectorycommands.h"
+#include "app/Tbankfiller.h"
 #include "app/Tbatchexport.h"
 #include "app/Tostrelerror.h"
 #include "document/Tclientbankexchange.h"
@@ -74,6 +76,7 @@ TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_un
     WireControls();
     WireBankChecks();
     WireEdition();
+    WireDirectory();
     ApplyThemeIcons();
     // Every window of the program shows its icon, the boxes and the About box too.
     QApplication::setWindowIcon(ApplicationIcon());
@@ -662,6 +665,7 @@ void TFormVexilo::EditExit_BIK(QWidget *sender)
     Guarded("EditExit_BIK", [this, sender] {
         if (ui->MenuItemInputControlBIK->isChecked())
             CheckDigitField(sender, 9, 9);
+        FBankFiller->BikLeft(int(FieldControls().indexOf(sender)));
     });
 }
 
@@ -748,7 +752,8 @@ void TFormVexilo::WireBankChecks()
     connect(ui->MenuItemExport1C, &QAction::triggered, this, &TFormVexilo::MenuItemExport1CClick);
     connect(ui->MenuItemImport1C, &QAction::triggered, this, &TFormVexilo::MenuItemImport1CClick);
     for (QAction *item : {ui->MenuItemBankCheckKey, ui->MenuItemBankCheckINN, ui->MenuItemBankCheckBIK,
-                          ui->MenuItemBankCheckUIN, ui->MenuItemBankCheckSum, ui->MenuItemBankCheckBudget})
+                          ui->MenuItemBankCheckUIN, ui->MenuItemBankCheckSum, ui->MenuItemBankCheckBudget,
+                          ui->MenuItemBankCheckDirectory})
         connect(item, &QAction::triggered, this, [this, item] { MenuItemCheckClick(item); });
     ui->MenuItemBankChecks->menuAction()->setStatusTip(
         QStringLiteral("Проверки счетов, БИК, ИНН, УИН и суммы, которые делает банк"));
@@ -764,6 +769,22 @@ void TFormVexilo::WireBankChecks()
     ui->MenuItemBankCheckUIN->setChecked(CheckOptions->Uin);
     ui->MenuItemBankCheckSum->setChecked(CheckOptions->Amount);
     ui->MenuItemBankCheckBudget->setChecked(CheckOptions->Budget);
+    ui->MenuItemBankCheckDirectory->setChecked(CheckOptions->Directory);
+}
+
+void TFormVexilo::WireDirectory()
+{
+    ui->MenuItemDirectory->menuAction()->setStatusTip(
+        QStringLiteral("Справочник БИК Банка России: реквизиты банков по БИК и их проверка"));
+    // A kept directory that cannot be read counts as none: the window opens without it.
+    Guarded("WireDirectory", [this] { FDirectory = TBankDirectory::Installed(); });
+    FBankFiller =
+        new TBankFiller(FDirectory, FieldControls(), ui->MenuItemFillBank, ui->MenuItemUndoFillBank, this);
+    FDirectoryCommands = new TBankDirectoryCommands(this, FDirectory, ui->MenuItemDirectoryState,
+                                                    ui->MenuItemDirectoryLoad, ui->MenuItemDirectoryUpdate);
+    const auto status = [this](const QString &text) { ui->StatusBar1->showMessage(text); };
+    connect(FBankFiller, &TBankFiller::Status, this, status);
+    connect(FDirectoryCommands, &TBankDirectoryCommands::Status, this, status);
 }
 
 void TFormVexilo::WireEdition()
@@ -842,6 +863,7 @@ void TFormVexilo::SaveCheckOptions()
     CheckOptions->Uin = ui->MenuItemBankCheckUIN->isChecked();
     CheckOptions->Amount = ui->MenuItemBankCheckSum->isChecked();
     CheckOptions->Budget = ui->MenuItemBankCheckBudget->isChecked();
+    CheckOptions->Directory = ui->MenuItemBankCheckDirectory->isChecked();
     CheckOptions->Save();
 }
 
@@ -857,6 +879,7 @@ TOrderCheck::TSwitches TFormVexilo::CheckSwitches() const
     switches.Uin = ui->MenuItemBankCheckUIN->isChecked();
     switches.Amount = ui->MenuItemBankCheckSum->isChecked();
     switches.Budget = ui->MenuItemBankCheckBudget->isChecked();
+    switches.Directory = ui->MenuItemBankCheckDirectory->isChecked();
     return switches;
 }
 
@@ -887,7 +910,9 @@ void TFormVexilo::BankCheckExit(QWidget *field)
                 return;
         }
         const TBlankFields fields(FieldControls());
-        for (const QString &problem : TOrderCheck(fields, CheckSwitches()).CheckField(index))
+        TOrderCheck check(fields, CheckSwitches());
+        check.SetDirectory(&FDirectory, QDate::currentDate());
+        for (const QString &problem : check.CheckField(index))
             TDialogs::Instance().MessageBox(this, problem, WarningCaption(problem), TMsgIcon::Error,
                                             TMsgButton::Ok);
     });
@@ -898,7 +923,9 @@ void TFormVexilo::MenuItemCheckOrderClick()
     Guarded("MenuItemCheckOrderClick", [this] {
         TBlankFields fields(OrderControls());
         fields.PrintCurrent = FCurrentShown;
-        const QStringList problems = TOrderCheck(fields, CheckSwitches(), PrintFont.get()).CheckOrder();
+        TOrderCheck check(fields, CheckSwitches(), PrintFont.get());
+        check.SetDirectory(&FDirectory, QDate::currentDate());
+        const QStringList problems = check.CheckOrder();
         const QString caption = QStringLiteral("Vexilo - Проверка платежного поручения");
         if (problems.isEmpty()) {
             TDialogs::Instance().MessageBox(this, QStringLiteral("Ошибок в платежном поручении не найдено."),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "directory/Tbankdirectory.h"
 #include "document/Tfields.h"
 #include "document/Tordercheck.h"
 #include "input/Taborder.h"
@@ -20,6 +21,8 @@ class TFormVexilo;
 class QAction;
 class QLabel;
 class QPrinter;
+class TBankDirectoryCommands;
+class TBankFiller;
 class TBlankFields;
 
 // The payment order window: the form's 24 fields under a menu and a tool bar, with a status bar.
@@ -117,6 +120,10 @@ public:
     bool CurrentEditionShown() const { return FCurrentShown; }
     std::unique_ptr<TEditionOptions> EditionOptions;
 
+    // The directory of BIKs in use (Опции → Справочник БИК): read at start, replaced after an import. Leaving
+    // a BIK field fills its bank's empty fields from it, and the checks look the banks up in it.
+    const TBankDirectory &Directory() const { return FDirectory; }
+
     // The default status text: the name, the version, the maker and the site.
     static QString DefaultStatusText();
     // The program's own icon, in every size the desktop has it in.
@@ -143,6 +150,10 @@ private:
     QString FExchangeFileName;
 
     void WireEdition();
+    void WireDirectory();
+    TBankDirectory FDirectory;
+    TBankFiller *FBankFiller = nullptr;
+    TBankDirectoryCommands *FDirectoryCommands = nullptr;
     // Shows the current edition when a box of its fields gets a text, however it got there.
     void CurrentFieldChange(const QString &text);
     // The classic size of the window, which the current edition grows by its tax row.

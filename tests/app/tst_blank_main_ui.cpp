@@ -280,6 +280,8 @@ void TestBlankMainUi::menus_data()
                                           "MenuItemExport1C",
                                           "-",
                                           "MenuItemCheckOrder",
+                                          "MenuItemFillBank",
+                                          "MenuItemUndoFillBank",
                                           "-",
                                           "PrintPreviewMenuItem",
                                           "Print1",
@@ -289,7 +291,7 @@ void TestBlankMainUi::menus_data()
                              << QStringList{
                                     "MenuItemFontPrint",    "MenuItemAutosum",     "-",
                                     "MenuItemInputControl", "MenuItemInputFilter", "MenuItemTabulateType",
-                                    "MenuItemBankChecks",   "MenuItemEdition"};
+                                    "MenuItemBankChecks",   "MenuItemDirectory",   "MenuItemEdition"};
     QTest::newRow("MenuItemInputControl")
         << QString::fromUtf8("&Контроль ввода") << 1 << QString()
         << QStringList{"MenuItemInputControlBIK", "MenuItemInputControlRSchet", "MenuItemInputControlKSchet"};
@@ -303,8 +305,12 @@ void TestBlankMainUi::menus_data()
                        "MenuItemTabulateTypeByColumn"};
     QTest::newRow("MenuItemBankChecks")
         << QString::fromUtf8("Про&верки банка") << 4 << QString()
-        << QStringList{"MenuItemBankCheckKey", "MenuItemBankCheckINN", "MenuItemBankCheckBIK",
-                       "MenuItemBankCheckUIN", "MenuItemBankCheckSum", "MenuItemBankCheckBudget"};
+        << QStringList{"MenuItemBankCheckKey",      "MenuItemBankCheckINN", "MenuItemBankCheckBIK",
+                       "MenuItemBankCheckUIN",      "MenuItemBankCheckSum", "MenuItemBankCheckBudget",
+                       "MenuItemBankCheckDirectory"};
+    QTest::newRow("MenuItemDirectory")
+        << QString::fromUtf8("Справочник &БИК") << 6 << QString()
+        << QStringList{"MenuItemDirectoryState", "-", "MenuItemDirectoryLoad", "MenuItemDirectoryUpdate"};
     QTest::newRow("MenuItemEdition") << QString::fromUtf8("&Редакция бланка") << 5 << QString()
                                      << QStringList{"MenuItemEditionCurrent", "MenuItemEditionClassic"};
     QTest::newRow("About1") << QString::fromUtf8("&?") << 0 << QString::fromUtf8("Информация о программе")
@@ -383,6 +389,16 @@ void TestBlankMainUi::menuItems_data()
         1);
     row("MenuItemBankCheckBudget", "Поля &101-110", "", false,
         "КПП, статус, КБК, ОКТМО и поля 106-110 платежа в бюджет по правилам с 01.04.2026", 1);
+    row("MenuItemBankCheckDirectory", "Спра&вочник БИК", "", false,
+        "БИК, корр. счет и название банка по справочнику БИК Банка России", 1);
+    row("MenuItemFillBank", "&Заполнить реквизиты банка из справочника", "Ctrl+B", false,
+        "Название и корр. счет обоих банков по их БИК из справочника БИК, поверх того, что в полях", -1);
+    row("MenuItemUndoFillBank", "О&тменить заполнение реквизитов банка", "Ctrl+Shift+B", false,
+        "Вернуть в поля банков то, что в них было до заполнения из справочника", -1);
+    row("MenuItemDirectoryLoad", "&Загрузить из файла...", "", false,
+        "Справочник БИК из файла Банка России: архив ZIP или файл XML внутри него", -1);
+    row("MenuItemDirectoryUpdate", "&Обновить из Интернета", "", false,
+        "Загрузить текущий справочник БИК с сайта Банка России", -1);
     row("MenuItemEditionCurrent", "&Текущая (КПП, поля 101–110)", "", false,
         "Бланк с КПП, статусом плательщика и полями 104-110 платежа в бюджет", 0);
     row("MenuItemEditionClassic", "&Классическая", "", false, "Бланк без КПП и полей 101-110", 1);
