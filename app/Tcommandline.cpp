@@ -15,7 +15,8 @@ TCommandLine::TCommandLine(const QStringList &arguments)
     const QCommandLineOption export1c(QStringLiteral("export-1c"), QString(), QStringLiteral("file"));
     const QCommandLineOption import1c(QStringLiteral("import-1c"), QString(), QStringLiteral("file"));
     const QCommandLineOption check(QStringLiteral("check"));
-    parser.addOptions({help, version, pdf, export1c, import1c, check});
+    const QCommandLineOption updateBanks(QStringLiteral("update-banks"), QString(), QStringLiteral("source"));
+    parser.addOptions({help, version, pdf, export1c, import1c, check, updateBanks});
     if (!parser.parse(arguments)) {
         Action = TAction::Error;
         Error = parser.errorText();
@@ -31,10 +32,20 @@ TCommandLine::TCommandLine(const QStringList &arguments)
     }
     const QStringList files = parser.positionalArguments();
     if (int(parser.isSet(pdf)) + int(parser.isSet(export1c)) + int(parser.isSet(import1c)) +
-            int(parser.isSet(check)) >
+            int(parser.isSet(check)) + int(parser.isSet(updateBanks)) >
         1) {
         Action = TAction::Error;
-        Error = QStringLiteral("--pdf, --export-1c, --import-1c и --check не даются вместе");
+        Error = QStringLiteral("--pdf, --export-1c, --import-1c, --check и --update-banks не даются вместе");
+        return;
+    }
+    if (parser.isSet(updateBanks)) {
+        BankSource = parser.value(updateBanks);
+        if (!files.isEmpty() || BankSource.isEmpty()) {
+            Action = TAction::Error;
+            Error = QStringLiteral("для --update-banks нужен один файл или адрес справочника БИК");
+            return;
+        }
+        Action = TAction::UpdateBanks;
         return;
     }
     if (parser.isSet(import1c)) {
@@ -94,7 +105,8 @@ QString TCommandLine::UsageLine()
 {
     return QStringLiteral(
         "Использование: vexilo [ПОРУЧЕНИЕ.vxl | --pdf ФАЙЛ.pdf ПОРУЧЕНИЕ.vxl | --export-1c ФАЙЛ.txt "
-        "ПОРУЧЕНИЕ.vxl... | --import-1c ФАЙЛ.txt ПАПКА | --check ПОРУЧЕНИЕ.vxl... | --help | --version]");
+        "ПОРУЧЕНИЕ.vxl... | --import-1c ФАЙЛ.txt ПАПКА | --check ПОРУЧЕНИЕ.vxl... | --update-banks "
+        "ФАЙЛ|АДРЕС | --help | --version]");
 }
 
 QString TCommandLine::HelpText()
@@ -133,6 +145,16 @@ QString TCommandLine::HelpText()
                "                 на каждую ошибку (ФАЙЛ: поле: что не так) в стандартный поток\n"
                "                 вывода. Код выхода 0 - ошибок нет, 1 - найдены ошибки или файл\n"
                "                 не прочитан (причина - в стандартном потоке ошибок), 2 - неверная\n"
+               "                 команда.\n"
+               "  --update-banks ФАЙЛ|АДРЕС\n"
+               "                 загружает справочник БИК Банка России (ED807) из файла (архив ZIP,\n"
+               "                 как его публикует Банк России, или файл XML из него) или, если\n"
+               "                 АДРЕС начинается с http:// или https://, из Интернета; проверяет\n"
+               "                 его целиком и делает справочником программы, как команды меню\n"
+               "                 Опции - Справочник БИК, и выходит; дисплей не нужен. Выводит\n"
+               "                 строку \"Справочник БИК от ДАТА: N участников.\" Код выхода 0 -\n"
+               "                 справочник загружен, 1 - не загружен (причина - в стандартном\n"
+               "                 потоке ошибок, прежний справочник не меняется), 2 - неверная\n"
                "                 команда.\n"
                "  -h, --help     показывает эту справку и выходит\n"
                "  -v, --version  показывает версию программы и выходит\n");

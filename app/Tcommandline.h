@@ -17,6 +17,7 @@ public:
         Export1C,
         Import1C,
         Check,
+        UpdateBanks,
         Error
     };
 
@@ -37,6 +38,8 @@ public:
     QStringList OrderFiles;
     // The order to print (TAction::ExportPdf) or to open in the window (TAction::Window; empty: none).
     QString OrderFile;
+    // The BIK directory --update-banks loads: a file, or an address starting with http:// or https://.
+    QString BankSource;
     // Why the command line was refused (TAction::Error).
     QString Error;
 };

@@ -2,6 +2,8 @@
 #include "app/Tbatchexport.h"
 #include "app/Tcommandline.h"
 #include "app/Tostrelerror.h"
+#include "directory/Tbankdirectory.h"
+#include "directory/Tbankdirectorydownload.h"
 #include "platform/Exception.h"
 #include "platform/Tapplication.h"
 #include "platform/Tproductinfo.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -96,6 +99,27 @@ int Check(int &argc, char *argv[], const TCommandLine &command)
     return problems.isEmpty() && errors.isEmpty() ? 0 : 1;
 }
 
+// A file or an address; what is read is checked whole before it replaces the directory in use.
+int UpdateBanks(int &argc, char *argv[], const TCommandLine &command)
+{
+    qInstallMessageHandler(QuietMessages);
+    QCoreApplication application(argc, argv);
+    const QString &source = command.BankSource;
+    try {
+        const bool online = source.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+                            source.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+        const TBankDirectory directory =
+            online ? TBankDirectory::FromBytes(TBankDirectoryDownload::Fetch(QUrl(source)))
+                   : TBankDirectory::FromFile(source);
+        directory.Install();
+        Print(stdout, directory.Summary() + QLatin1Char('\n'));
+        return 0;
+    } catch (const Exception &e) {
+        Print(stderr, QStringLiteral("vexilo: %1\n").arg(e.Message()));
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -122,6 +146,8 @@ int main(int argc, char *argv[])
         return Import1C(argc, argv, command);
     case TCommandLine::TAction::Check:
         return Check(argc, argv, command);
+    case TCommandLine::TAction::UpdateBanks:
+        return UpdateBanks(argc, argv, command);
     case TCommandLine::TAction::Window:
         break;
     }

@@ -538,6 +538,20 @@ QDate TBankDirectory::BusinessDay() const
     return FData ? FData->BusinessDay : QDate();
 }
 
+QString TBankDirectory::Summary() const
+{
+    if (IsEmpty())
+        return QString();
+    const int count = Count();
+    const int lastTwo = count % 100;
+    const int last = count % 10;
+    const QString word = lastTwo >= 11 && lastTwo <= 14 ? QStringLiteral("участников")
+                         : last == 1                    ? QStringLiteral("участник")
+                         : last >= 2 && last <= 4       ? QStringLiteral("участника")
+                                                        : QStringLiteral("участников");
+    return QStringLiteral("Справочник БИК от %1: %2 %3.").arg(Day(BusinessDay())).arg(count).arg(word);
+}
+
 const TBankDirectory::TEntry *TBankDirectory::Find(const QString &bik) const
 {
     if (!FData)

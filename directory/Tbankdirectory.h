@@ -81,6 +81,8 @@ public:
     int Count() const;
     // The day the directory is valid for (BusinessDay); null for an empty directory.
     QDate BusinessDay() const;
+    // One line for the user: "Справочник БИК от 18.05.2023: 1627 участников."; empty for an empty directory.
+    QString Summary() const;
     // The participant of a BIK, or nullptr.
     const TEntry *Find(const QString &bik) const;
 

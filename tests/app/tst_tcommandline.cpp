@@ -127,6 +127,38 @@ private slots:
         QVERIFY2(command.Error.contains(error), qPrintable(command.Error));
     }
 
+    void UpdateBanks_data()
+    {
+        using A = TCommandLine::TAction;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<TCommandLine::TAction>("action");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a file") << QStringList{"--update-banks", "20230518ED01OSBR.zip"} << A::UpdateBanks
+                                << "20230518ED01OSBR.zip" << QString();
+        QTest::newRow("an address") << QStringList{"--update-banks", "https://www.cbr.ru/s/newbik"}
+                                    << A::UpdateBanks << "https://www.cbr.ru/s/newbik" << QString();
+        QTest::newRow("without a source")
+            << QStringList{"--update-banks"} << A::Error << QString() << "update-banks";
+        QTest::newRow("an empty source")
+            << QStringList{"--update-banks", ""} << A::Error << QString() << "--update-banks";
+        QTest::newRow("two sources") << QStringList{"--update-banks", "a.zip", "b.zip"} << A::Error << "a.zip"
+                                     << "--update-banks";
+        QTest::newRow("with --check") << QStringList{"--update-banks", "a.zip", "--check", "a.vxl"}
+                                      << A::Error << QString() << "вместе";
+    }
+    void UpdateBanks()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(TCommandLine::TAction, action);
+        QFETCH(QString, source);
+        QFETCH(QString, error);
+        const TCommandLine command(QStringList{QStringLiteral("vexilo")} + arguments);
+        QCOMPARE(command.Action, action);
+        QCOMPARE(command.BankSource, source);
+        QVERIFY2(command.Error.contains(error), qPrintable(command.Error));
+    }
+
     // The usage line and the help name every way to start the program.
     void HelpNamesEveryForm()
     {
@@ -134,10 +166,12 @@ private slots:
         for (const QString &form :
              {QStringLiteral("[ПОРУЧЕНИЕ.vxl |"), QStringLiteral("--pdf ФАЙЛ.pdf"),
               QStringLiteral("--export-1c ФАЙЛ.txt"), QStringLiteral("--import-1c ФАЙЛ.txt ПАПКА"),
-              QStringLiteral("--check ПОРУЧЕНИЕ.vxl"), QStringLiteral("--help"), QStringLiteral("--version")})
+              QStringLiteral("--check ПОРУЧЕНИЕ.vxl"), QStringLiteral("--update-banks ФАЙЛ|АДРЕС"),
+              QStringLiteral("--help"), QStringLiteral("--version")})
             QVERIFY2(TCommandLine::UsageLine().contains(form), qPrintable(form));
-        for (const QString &option : {QStringLiteral("--pdf"), QStringLiteral("--export-1c"),
-                                      QStringLiteral("--import-1c"), QStringLiteral("--check")})
+        for (const QString &option :
+             {QStringLiteral("--pdf"), QStringLiteral("--export-1c"), QStringLiteral("--import-1c"),
+              QStringLiteral("--check"), QStringLiteral("--update-banks")})
             QVERIFY2(TCommandLine::HelpText().contains(QStringLiteral("\n  ") + option + QLatin1Char(' ')),
                      qPrintable(option));
     }
