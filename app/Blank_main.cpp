@@ -523,6 +523,7 @@ void TFormVexilo::BtnNewClick()
     TBlankFields fields(OrderControls());
     fields.ClearFields();
     SetFileName(Untitled);
+    FBankFiller->Forget();
     // An empty order is shown as the user chose.
     ShowEdition(EditionOptions && EditionOptions->Current);
 }
@@ -539,6 +540,7 @@ void TFormVexilo::MenuItemNewEnpClick()
         enp.Fill(fields);
         // A new order: Save asks for its name rather than write over the document it came from.
         SetFileName(Untitled);
+        FBankFiller->Forget();
     });
 }
 
@@ -560,6 +562,7 @@ void TFormVexilo::OpenDocument(const QString &path)
     if (!reader.ReadFields())
         return;
     SetFileName(fullPath);
+    FBankFiller->Forget();
     ShowEdition(EditionOptions->Current || reader.HasCurrentFields());
 }
 
@@ -1046,6 +1049,7 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
     for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
         fields.SetFieldText(i, order[i]);
     SetFileName(Untitled);
+    FBankFiller->Forget();
     // What was not taken is said: a value left out of the blank, documents of other kinds.
     if (file.Orders().size() == 1 && !skipped.isEmpty())
         notes.prepend(skipped);

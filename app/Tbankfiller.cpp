@@ -159,6 +159,11 @@ void TBankFiller::Undo()
                               : QStringLiteral("Заполнение реквизитов банка из справочника отменено."));
 }
 
+void TBankFiller::Forget()
+{
+    SetReplaced({});
+}
+
 void TBankFiller::SetReplaced(const QList<TReplaced> &replaced)
 {
     FReplaced = replaced;

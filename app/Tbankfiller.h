@@ -32,6 +32,8 @@ public:
     // over them since.
     void Undo();
     bool CanUndo() const { return !FReplaced.isEmpty(); }
+    // Another order is in the window: the last fill is not its to undo.
+    void Forget();
 
 signals:
     // A line for the status bar.

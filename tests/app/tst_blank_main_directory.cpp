@@ -287,6 +287,12 @@ private slots:
         QCOMPARE(start.BankTexts(), filled);
         form.MenuItemUndoFillBank->trigger();
         QCOMPARE(start.BankTexts(), kept);
+
+        // A fill is undone in its own order only: a new one starts without it.
+        form.MenuItemFillBank->trigger();
+        QVERIFY(form.MenuItemUndoFillBank->isEnabled());
+        form.New1->trigger();
+        QVERIFY(!form.MenuItemUndoFillBank->isEnabled());
     }
 
     // With no directory loaded the window is as it always was: nothing is filled, nothing is looked up.
