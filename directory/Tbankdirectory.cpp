@@ -16,17 +16,23 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <mutex>
 #include <optional>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <zlib.h>
 
+// A kept directory is read at start, but its entries only at the first lookup: the window shows sooner.
 struct TBankDirectory::TData
 {
     QDate BusinessDay;
-    QList<TEntry> Entries;
-    QHash<QString, qsizetype> Index; // BIK -> Entries
+    int Count = 0;
+    mutable QByteArray Kept; // the kept file, its entries not read yet
+    mutable std::once_flag Read;
+    mutable QList<TEntry> Entries;
+    mutable QHash<QString, qsizetype> Index; // BIK -> Entries
 };
 
 namespace {
@@ -38,7 +44,7 @@ constexpr int OldAfterDays = 30;
 // The kept form: a header that tells the version and the day without reading the rest, then the entries.
 constexpr quint32 StoreMagic = 0x56424B44; // "VBKD"
 constexpr quint32 StoreVersion = 1;
-constexpr qint64 StoreHeaderSize = 4 + 4 + 8 + 8 + 2; // magic, version, day, payload size, checksum
+constexpr qint64 StoreHeaderSize = 4 + 4 + 8 + 4 + 8 + 4; // magic, version, day, count, payload size, CRC-32
 
 QString Day(const QDate &date)
 {
@@ -267,6 +273,7 @@ TBankDirectory TBankDirectory::FromBytes(const QByteArray &bytes)
         throw Exception(
             QStringLiteral("В справочнике от %1 нет ни одного участника.").arg(Day(data->BusinessDay)));
     data->Entries.squeeze();
+    data->Count = int(data->Entries.size());
     TBankDirectory directory;
     directory.FData = std::move(data);
     return directory;
@@ -282,7 +289,7 @@ TBankDirectory TBankDirectory::FromFile(const QString &path)
         throw Exception(QStringLiteral("Файл %1 больше %2 МБ: это не справочник БИК.")
                             .arg(Quoted(QDir::toNativeSeparators(path)), Megabytes(MaxXmlSize)));
     // A device that does not tell its size (a pipe) is read to the bound and no further.
-    const QByteArray bytes = file.read(MaxXmlSize + 1);
+    const QByteArray bytes = file.isSequential() ? file.read(MaxXmlSize + 1) : file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("Не удалось прочитать файл %1: %2.")
                             .arg(Quoted(QDir::toNativeSeparators(path)), file.errorString()));
@@ -331,12 +338,18 @@ void Prepare(QDataStream &stream)
     stream.setByteOrder(QDataStream::LittleEndian);
 }
 
+quint32 Crc32(QByteArrayView bytes)
+{
+    return quint32(::crc32_z(::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.data()),
+                             size_t(bytes.size())));
+}
+
 } // namespace
 
 QByteArray TBankDirectory::ToStore() const
 {
     const QDate businessDay = FData->BusinessDay;
-    const QList<TEntry> &entries = FData->Entries;
+    const QList<TEntry> &entries = Loaded()->Entries;
     QByteArray payload;
     {
         QDataStream out(&payload, QIODevice::WriteOnly);
@@ -346,8 +359,8 @@ QByteArray TBankDirectory::ToStore() const
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     Prepare(out);
-    out << StoreMagic << StoreVersion << qint64(businessDay.toJulianDay()) << qint64(payload.size())
-        << quint16(qChecksum(payload));
+    out << StoreMagic << StoreVersion << qint64(businessDay.toJulianDay()) << qint32(entries.size())
+        << qint64(payload.size()) << Crc32(payload);
     out.writeRawData(payload.constData(), int(payload.size()));
     return bytes;
 }
@@ -357,8 +370,9 @@ namespace {
 struct THeader
 {
     QDate BusinessDay;
+    qint32 Count = 0;
     qint64 PayloadSize = 0;
-    quint16 Checksum = 0;
+    quint32 Checksum = 0;
 };
 
 // Why the bytes are not a kept directory, or the header.
@@ -370,7 +384,7 @@ std::optional<THeader> ReadHeader(const QByteArray &bytes, QString &error)
     quint32 version = 0;
     qint64 day = 0;
     THeader header;
-    in >> magic >> version >> day >> header.PayloadSize >> header.Checksum;
+    in >> magic >> version >> day >> header.Count >> header.PayloadSize >> header.Checksum;
     if (in.status() != QDataStream::Ok || magic != StoreMagic) {
         error = QStringLiteral("это не файл справочника БИК программы");
         return std::nullopt;
@@ -380,6 +394,10 @@ std::optional<THeader> ReadHeader(const QByteArray &bytes, QString &error)
         return std::nullopt;
     }
     header.BusinessDay = QDate::fromJulianDay(day);
+    if (!header.BusinessDay.isValid() || header.Count <= 0) {
+        error = QStringLiteral("в файле нет дня справочника или участников");
+        return std::nullopt;
+    }
     return header;
 }
 
@@ -394,8 +412,11 @@ QByteArray ReadKept(const QString &path, bool &missing)
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Не удалось прочитать справочник БИК %1: %2.")
                             .arg(Quoted(QDir::toNativeSeparators(path)), file.errorString()));
-    // The kept form of the largest directory that can be read is well under twice its XML.
-    const QByteArray bytes = file.read(2 * TBankDirectory::MaxXmlSize);
+    // The kept form of the largest directory that can be read is well under twice its XML: a larger file
+    // is not one, and is not read.
+    if (file.size() > 2 * TBankDirectory::MaxXmlSize)
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("Не удалось прочитать справочник БИК %1: %2.")
                             .arg(Quoted(QDir::toNativeSeparators(path)), file.errorString()));
@@ -429,26 +450,43 @@ std::shared_ptr<const TBankDirectory::TData> TBankDirectory::FromStore(const QBy
         error = QStringLiteral("файл обрывается или длиннее, чем должен быть");
         return nullptr;
     }
-    const QByteArray payload =
-        QByteArray::fromRawData(bytes.constData() + StoreHeaderSize, header->PayloadSize);
-    if (qChecksum(payload) != header->Checksum) {
+    if (Crc32(QByteArrayView(bytes).sliced(StoreHeaderSize)) != header->Checksum) {
         error = QStringLiteral("контрольная сумма не сходится");
         return nullptr;
     }
     auto data = std::make_shared<TData>();
     data->BusinessDay = header->BusinessDay;
-    QDataStream in(payload);
-    Prepare(in);
-    in >> data->Entries;
-    if (in.status() != QDataStream::Ok || !in.atEnd() || data->Entries.isEmpty() ||
-        !data->BusinessDay.isValid()) {
-        error = QStringLiteral("содержимое не читается");
-        return nullptr;
-    }
-    data->Index.reserve(data->Entries.size());
-    for (qsizetype i = 0; i < data->Entries.size(); ++i)
-        data->Index.insert(data->Entries.at(i).Bik, i);
+    data->Count = header->Count;
+    data->Kept = bytes;
     return data;
+}
+
+const TBankDirectory::TData *TBankDirectory::Loaded() const
+{
+    if (!FData)
+        return nullptr;
+    std::call_once(FData->Read, [data = FData.get()] {
+        if (data->Kept.isEmpty())
+            return;
+        const QByteArray payload = QByteArray::fromRawData(data->Kept.constData() + StoreHeaderSize,
+                                                           data->Kept.size() - StoreHeaderSize);
+        QDataStream in(payload);
+        Prepare(in);
+        in >> data->Entries;
+        // Whole by its checksum, so only a program that writes what it cannot read gets here.
+        if (in.status() != QDataStream::Ok || !in.atEnd() || data->Entries.size() != data->Count) {
+            qWarning().noquote() << QStringLiteral(
+                                        "Справочник БИК %1 не читается; программа работает без него.")
+                                        .arg(Quoted(QDir::toNativeSeparators(InstalledPath())));
+            data->Entries.clear();
+            return;
+        }
+        data->Index.reserve(data->Entries.size());
+        for (qsizetype i = 0; i < data->Entries.size(); ++i)
+            data->Index.insert(data->Entries.at(i).Bik, i);
+        data->Kept = QByteArray();
+    });
+    return FData->Entries.isEmpty() ? nullptr : FData.get();
 }
 
 QString TBankDirectory::InstalledPath()
@@ -487,7 +525,7 @@ TBankDirectory TBankDirectory::Installed()
 
 void TBankDirectory::Install() const
 {
-    if (IsEmpty())
+    if (!Loaded())
         throw Exception(QStringLiteral("Справочник БИК пуст: в нем нет ни одного участника."));
     const QString path = InstalledPath();
     const QString folder = QFileInfo(path).absolutePath();
@@ -525,12 +563,12 @@ void TBankDirectory::Install() const
 
 bool TBankDirectory::IsEmpty() const
 {
-    return !FData || FData->Entries.isEmpty();
+    return Count() == 0;
 }
 
 int TBankDirectory::Count() const
 {
-    return FData ? int(FData->Entries.size()) : 0;
+    return FData ? FData->Count : 0;
 }
 
 QDate TBankDirectory::BusinessDay() const
@@ -554,10 +592,11 @@ QString TBankDirectory::Summary() const
 
 const TBankDirectory::TEntry *TBankDirectory::Find(const QString &bik) const
 {
-    if (!FData)
+    const TData *data = Loaded();
+    if (!data)
         return nullptr;
-    const auto found = FData->Index.constFind(bik.trimmed());
-    return found == FData->Index.constEnd() ? nullptr : &FData->Entries.at(*found);
+    const auto found = data->Index.constFind(bik.trimmed());
+    return found == data->Index.constEnd() ? nullptr : &data->Entries.at(*found);
 }
 
 namespace {
@@ -618,7 +657,7 @@ QString TBankDirectory::CorrAccount(const QString &bik) const
 QStringList TBankDirectory::BikProblems(const QString &bik, const QDate &today) const
 {
     const QString key = bik.trimmed();
-    if (IsEmpty() || !IsBik(key))
+    if (!Loaded() || !IsBik(key))
         return {};
     QStringList problems;
     const TEntry *entry = Find(key);

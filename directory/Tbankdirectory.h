@@ -110,6 +110,8 @@ private:
     QByteArray ToStore() const;
     // Null, with the reason in error, when the bytes are not a whole kept directory of this version.
     static std::shared_ptr<const TData> FromStore(const QByteArray &bytes, QString &error);
+    // The data with its entries read; nullptr when there are none.
+    const TData *Loaded() const;
     // Names the directory's age in each phrase when it is more than 30 days older than today.
     QStringList WithAge(QStringList problems, const QDate &today) const;
 
