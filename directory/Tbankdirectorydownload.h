@@ -19,8 +19,11 @@ public:
     // The Bank of Russia's address of the current directory.
     static QString DefaultAddress();
 
-    // Runs the transfer to its end in an event loop of its own. Throws Exception with a message for the
-    // user: the server unreachable, an HTTP error (with its status), a cut transfer, a body too large, the
-    // user's cancel ("Загрузка отменена."), or no data for timeoutMs milliseconds.
+    // Runs the transfer to its end in an event loop of its own (so it needs an application object, and the
+    // window stays painted meanwhile). Throws Exception with a message for the user: an address that is not
+    // http:// or https://, the server unreachable (with Qt's reason), an HTTP status of 400 or more (named),
+    // a redirect from HTTPS to HTTP, a transfer shorter than its Content-Length ("Загрузка прервана: ..."),
+    // a body over TBankDirectory::MaxXmlSize (aborted as soon as it is declared or reached, so memory stays
+    // within the bound), the user's cancel ("Загрузка отменена."), or no data for timeoutMs milliseconds.
     static QByteArray Fetch(const QUrl &address, const TProgress &progress = {}, int timeoutMs = 60000);
 };
