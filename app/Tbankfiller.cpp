@@ -36,6 +36,21 @@ QString DayText(const TBankDirectory &directory)
     return directory.BusinessDay().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// A command as a message names it: its menu, its text and its shortcut ("Файл → Заполнить ... (Ctrl+B)").
+QString CommandText(const QAction *action)
+{
+    QString path = action->text().remove(QLatin1Char('&'));
+    for (QObject *holder : action->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(holder)) {
+            path = menu->title().remove(QLatin1Char('&')) + QStringLiteral(" → ") + path;
+            break;
+        }
+    }
+    if (!action->shortcut().isEmpty())
+        path += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+    return path;
+}
+
 } // namespace
 
 TBankFiller::TBankFiller(const TBankDirectory &directory, const QList<QWidget *> &fieldControls,
@@ -45,20 +60,6 @@ TBankFiller::TBankFiller(const TBankDirectory &directory, const QList<QWidget *>
     connect(FFill, &QAction::triggered, this, [this] { FillAll(); });
     connect(FUndo, &QAction::triggered, this, &TBankFiller::Undo);
     FUndo->setEnabled(false);
-}
-
-QString TBankFiller::FillCommandText() const
-{
-    QString path = FFill->text().remove(QLatin1Char('&'));
-    for (QObject *holder : FFill->associatedObjects()) {
-        if (auto *menu = qobject_cast<QMenu *>(holder)) {
-            path = menu->title().remove(QLatin1Char('&')) + QStringLiteral(" → ") + path;
-            break;
-        }
-    }
-    if (!FFill->shortcut().isEmpty())
-        path += QStringLiteral(" (%1)").arg(FFill->shortcut().toString(QKeySequence::NativeText));
-    return path;
 }
 
 void TBankFiller::BikLeft(int bikIndex)
@@ -89,7 +90,7 @@ void TBankFiller::BikLeft(int bikIndex)
         }
     }
     if (!others.isEmpty())
-        emit Status(others.join(QLatin1Char(' ')) + QLatin1Char(' ') + FillCommandText());
+        emit Status(others.join(QLatin1Char(' ')) + QLatin1Char(' ') + CommandText(FFill));
     else if (!filled.isEmpty())
         emit Status(QStringLiteral("%1: заполнено из справочника БИК от %2.")
                         .arg(filled.join(QStringLiteral(", ")), DayText(FDirectory)));
@@ -134,13 +135,8 @@ int TBankFiller::FillAll()
     QStringList names;
     for (const TReplaced &each : replaced)
         names += TOrderCheck::FieldName(each.Index);
-    emit Status(QStringLiteral("Из справочника БИК от %1 заполнено: %2. Отменить: %3.")
-                    .arg(DayText(FDirectory), names.join(QStringLiteral(", ")),
-                         FUndo->text().remove(QLatin1Char('&')) +
-                             (FUndo->shortcut().isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(" (%1)").arg(
-                                        FUndo->shortcut().toString(QKeySequence::NativeText)))));
+    emit Status(QStringLiteral("Из справочника БИК от %1 заполнено: %2. %3.")
+                    .arg(DayText(FDirectory), names.join(QStringLiteral(", ")), CommandText(FUndo)));
     return int(replaced.size());
 }
 

@@ -47,9 +47,6 @@ private:
         QString After;
     };
 
-    // The fill command as the status text names it: "Файл → Заполнить реквизиты банка из справочника
-    // (Ctrl+B)".
-    QString FillCommandText() const;
     void SetReplaced(const QList<TReplaced> &replaced);
 
     const TBankDirectory &FDirectory;
