@@ -103,7 +103,7 @@ private slots:
         QTest::addColumn<QString>("package");
         for (const char *package :
              {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
-              "libcups2", "fonts-liberation", "fonts-dejavu-core"})
+              "libqt6network6", "libquazip1-qt6-1", "libcups2", "fonts-liberation", "fonts-dejavu-core"})
             QTest::newRow(package) << QString::fromLatin1(package);
     }
 
