@@ -89,6 +89,11 @@ private:
     QSet<QString> FKnown;
 };
 
+bool IsZip(const QByteArray &bytes)
+{
+    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
+}
+
 QByteArray Unzip(const QByteArray &bytes)
 {
     QBuffer buffer;
@@ -157,8 +162,13 @@ TBankDirectory TBankDirectory::FromBytes(const QByteArray &bytes)
     if (bytes.size() > MaxXmlSize)
         throw Exception(
             QStringLiteral("Файл больше %1 МБ: это не справочник БИК.").arg(Megabytes(MaxXmlSize)));
-    if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06"))
-        return FromBytes(Unzip(bytes));
+    if (IsZip(bytes)) {
+        const QByteArray xml = Unzip(bytes);
+        // One level only: an archive that holds itself would never end.
+        if (IsZip(xml))
+            throw Exception(QStringLiteral("В архиве не справочник БИК, а еще один архив."));
+        return FromBytes(xml);
+    }
     if (bytes.trimmed().isEmpty())
         throw Exception(QStringLiteral("Файл пуст, а должен быть справочником БИК (ED807)."));
 

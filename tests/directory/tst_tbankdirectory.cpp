@@ -253,6 +253,8 @@ private slots:
                "ошибкой";
         QTest::newRow("a ZIP of several files") << Zip({{xml, real}, {"a.xml", real}, {"b.xml", real}})
                                                 << "В архиве должен быть один файл справочника, а их 3.";
+        QTest::newRow("a ZIP in a ZIP")
+            << Zip({{"inner.zip", Zip({{xml, real}})}}) << "В архиве не справочник БИК, а еще один архив.";
         QTest::newRow("an empty ZIP") << Zip({}) << "Архив пуст";
         QTest::newRow("a damaged ZIP") << QByteArray("PK\x03\x04 and nothing of an archive")
                                        << "Файл не является справочником БИК: архив ZIP не читается.";
