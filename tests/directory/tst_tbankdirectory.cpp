@@ -116,6 +116,9 @@ private slots:
         QCOMPARE(TBankDirectory::FromFile(RealDirectoryPath()).Count(), 1627);
         const QString message = MessageOf([&] { TBankDirectory::FromFile(folder.filePath("missing.xml")); });
         QVERIFY2(message.startsWith(QStringLiteral("Не удалось открыть файл «")), qPrintable(message));
+        // A device without a size is read to the bound, and no further.
+        const QString endless = MessageOf([] { TBankDirectory::FromFile(QStringLiteral("/dev/zero")); });
+        QVERIFY2(endless.startsWith(QStringLiteral("Файл больше 64 МБ")), qPrintable(endless));
     }
 
     void Lookup_data()
