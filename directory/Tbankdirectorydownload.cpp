@@ -108,9 +108,12 @@ QByteArray TBankDirectoryDownload::Fetch(const QUrl &address, const TProgress &p
         throw Exception(QStringLiteral("Загрузка справочника БИК по адресу %1 не выполнена: %2.")
                             .arg(Quoted(address.toString()), errorText));
     if (error != QNetworkReply::NoError) {
-        if (!body.isEmpty() || error == QNetworkReply::RemoteHostClosedError)
-            throw Exception(
-                QStringLiteral("Загрузка прервана: %1 (получено %2 байт).").arg(errorText).arg(body.size()));
+        if (!body.isEmpty() || error == QNetworkReply::RemoteHostClosedError) {
+            const QString got = expected >= 0
+                                    ? QStringLiteral("получено %1 байт из %2").arg(body.size()).arg(expected)
+                                    : QStringLiteral("получено %1 байт").arg(body.size());
+            throw Exception(QStringLiteral("Загрузка прервана: %1 (%2).").arg(got, errorText));
+        }
         throw Exception(QStringLiteral("Не удалось загрузить справочник БИК по адресу %1: %2.")
                             .arg(Quoted(address.toString()), errorText));
     }

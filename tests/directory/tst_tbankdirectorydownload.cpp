@@ -102,6 +102,10 @@ private slots:
         timer.start();
         const QString error = Fetch(path, {}, timeoutMs);
         QVERIFY2(error.startsWith(message), qPrintable(error));
+        if (path == u"/cut")
+            QVERIFY2(error.contains(
+                         QStringLiteral("получено %1 байт из %2").arg(FZip.size() / 2).arg(FZip.size())),
+                     qPrintable(error));
         if (path == u"/missing")
             QVERIFY2(error.contains(QStringLiteral("ошибкой 404")), qPrintable(error));
         if (path == u"/huge" || path == u"/endless")
