@@ -77,7 +77,8 @@ QString ComparedName(const QString &name)
     compared.reserve(name.size());
     bool blank = false;
     for (QChar c : name) {
-        if (c.isSpace()) {
+        // "г. Москва" and ", г Тула" are how people write "г Москва" and " г Тула".
+        if (c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char(',')) {
             blank = true;
             continue;
         }

@@ -56,8 +56,8 @@ public:
     static QString FieldName(int index);
     // The fields the bank's checks look at, in field order.
     static const QList<int> &CheckedFields();
-    // Whether a bank's name in a field is the directory's: letter case, runs of blanks, the style of the
-    // quotes and ё for е do not count.
+    // Whether a bank's name in a field is the directory's: letter case, runs of blanks, points and commas
+    // (taken for blanks), the style of the quotes and ё for е do not count.
     static bool SameBankName(const QString &field, const QString &directory);
 
 private:

@@ -84,6 +84,11 @@ private slots:
             << QStringList{"10=Банк", "11=049805746"}
             << QStringList{"Банк плательщика: в справочнике БИК «АО \"АЛЬФА-БАНК\" г Москва».",
                            "БИК банка получателя: нет в справочнике"};
+        // The single tax payment's payee as the program ships it.
+        QTest::newRow("the single tax payment's bank")
+            << QStringList{"11=017003983", "12=40102810445370000059",
+                           "13=ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области, г Тула"}
+            << QStringList();
         QTest::newRow("empty account and name, left to fill") << QStringList{"12=", "13="} << QStringList();
         QTest::newRow("not a BIK: its length says it")
             << QStringList{"11=04452522", "13=Банк"} << QStringList();
@@ -152,6 +157,7 @@ private slots:
         QTest::newRow("case, blanks, quotes, ё") << "  филиал «Банка Заречье»  (ао) в г. орле г орел" << true;
         QTest::newRow("a word missing") << "ФИЛИАЛ \"БАНКА ЗАРЕЧЬЕ\" В Г. ОРЛЕ г Орёл" << false;
         QTest::newRow("no settlement") << "ФИЛИАЛ \"БАНКА ЗАРЕЧЬЕ\" (АО) В Г. ОРЛЕ" << false;
+        QTest::newRow("points and commas") << "Филиал \"Банка Заречье\" (АО) в г Орле, г. Орёл" << true;
         QTest::newRow("a blank inside a word") << "ФИЛИАЛ \"БАНКА ЗАРЕ ЧЬЕ\" (АО) В Г. ОРЛЕ г Орёл" << false;
     }
     void sameBankName()
