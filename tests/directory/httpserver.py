@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The bank directory's download tests talk to this server on the loopback address only.
 
-Usage: httpserver.py FILE. Binds 127.0.0.1 on a free port, prints the port on one line and serves until
-stopped:
+Usage: httpserver.py FILE [CERT KEY]. Binds 127.0.0.1 on a free port, prints the port on one line and serves
+until stopped; with a certificate and its key, a second server speaks HTTPS on another port, printed after the
+first on the same line, and serves the same paths and /to-http, a 302 to the plain server's /directory.zip.
+Paths:
   /directory.zip   FILE
   /redirect        302 to /directory.zip
   /missing         404
@@ -15,13 +17,16 @@ stopped:
 
 import http.server
 import socketserver
+import ssl
 import sys
+import threading
 import time
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     body = b""
+    plain_port = 0
 
     def log_message(self, format, *args):
         pass
@@ -50,6 +55,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path == "/redirect":
             self.send_response(302)
             self.send_header("Location", "/directory.zip")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif self.path == "/to-http":
+            self.send_response(302)
+            self.send_header("Location", f"http://127.0.0.1:{Handler.plain_port}/directory.zip")
             self.send_header("Content-Length", "0")
             self.end_headers()
         elif self.path == "/missing":
@@ -96,7 +106,16 @@ def main():
     with open(sys.argv[1], "rb") as file:
         Handler.body = file.read()
     server = Server(("127.0.0.1", 0), Handler)
-    print(server.server_address[1], flush=True)
+    Handler.plain_port = server.server_address[1]
+    ports = [str(Handler.plain_port)]
+    if len(sys.argv) > 3:
+        secure = Server(("127.0.0.1", 0), Handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        secure.socket = context.wrap_socket(secure.socket, server_side=True)
+        ports.append(str(secure.server_address[1]))
+        threading.Thread(target=secure.serve_forever, daemon=True).start()
+    print(" ".join(ports), flush=True)
     server.serve_forever()
 
 

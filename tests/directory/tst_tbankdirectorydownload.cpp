@@ -7,6 +7,9 @@
 #include "Bankdirectoryfiles.h"
 
 #include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +22,8 @@ class TestBankDirectoryDownload : public QObject
     QTemporaryDir FFolder;
     QByteArray FZip;
     TTestHttpServer FServer;
+    // Why the HTTPS server is not there (no openssl, no TLS in Qt); empty when it is.
+    QString FNoTls;
 
     QString Fetch(const QString &path, const TBankDirectoryDownload::TProgress &progress = {},
                   int timeoutMs = 60000, QByteArray *body = nullptr)
@@ -40,8 +45,30 @@ private slots:
         FZip = Zip({{QStringLiteral("20230518_ED807_full.xml"), RealDirectory()}});
         const QString file = FFolder.filePath(QStringLiteral("20230518ED01OSBR.zip"));
         WriteAll(file, FZip);
+        // A certificate of the loopback address, trusted by this process alone.
+        const QString certificate = FFolder.filePath(QStringLiteral("cert.pem"));
+        const QString key = FFolder.filePath(QStringLiteral("key.pem"));
+        if (!QSslSocket::supportsSsl()) {
+            FNoTls = QStringLiteral("Qt has no TLS backend here");
+        } else {
+            QProcess openssl;
+            openssl.start(QStringLiteral("openssl"),
+                          {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                           "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out",
+                           certificate});
+            if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
+                openssl.exitCode() != 0)
+                FNoTls = QStringLiteral("openssl made no certificate: ") + openssl.errorString();
+        }
         QString error;
-        QVERIFY2(FServer.Start(file, error), qPrintable(error));
+        if (FNoTls.isEmpty()) {
+            QVERIFY2(FServer.Start(file, error, certificate, key), qPrintable(error));
+            QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+            trusting.addCaCertificates(QSslCertificate::fromPath(certificate));
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        } else {
+            QVERIFY2(FServer.Start(file, error), qPrintable(error));
+        }
     }
 
     void DefaultAddressIsTheBankOfRussias()
@@ -77,6 +104,30 @@ private slots:
             QCOMPARE(reports.at(i).second, FZip.size());
             if (i > 0)
                 QVERIFY(reports.at(i).first > reports.at(i - 1).first);
+        }
+    }
+
+    void FetchesOverHttps()
+    {
+        if (!FNoTls.isEmpty())
+            QSKIP(qPrintable(FNoTls));
+        QCOMPARE(TBankDirectoryDownload::Fetch(QUrl(FServer.SecureAddress(QStringLiteral("/directory.zip")))),
+                 FZip);
+    }
+
+    // An address the user trusts for its HTTPS never ends in plain HTTP, whatever the server says.
+    void HttpsIsNeverRedirectedToHttp()
+    {
+        if (!FNoTls.isEmpty())
+            QSKIP(qPrintable(FNoTls));
+        try {
+            TBankDirectoryDownload::Fetch(QUrl(FServer.SecureAddress(QStringLiteral("/to-http"))));
+            QFAIL("followed a redirect from HTTPS to HTTP");
+        } catch (const Exception &e) {
+            QVERIFY2(e.Message().startsWith(
+                         QStringLiteral("Загрузка справочника БИК по адресу «https://127.0.0.1:")),
+                     qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(QStringLiteral("не выполнена")), qPrintable(e.Message()));
         }
     }
 

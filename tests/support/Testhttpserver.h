@@ -15,11 +15,15 @@ public:
     TTestHttpServer(const TTestHttpServer &) = delete;
     TTestHttpServer &operator=(const TTestHttpServer &) = delete;
 
-    // False, with the reason in error, when python3 or the server did not start.
-    bool Start(const QString &file, QString &error)
+    // False, with the reason in error, when python3 or the server did not start. With a certificate and its
+    // key it speaks HTTPS as well, on a port of its own (SecureAddress).
+    bool Start(const QString &file, QString &error, const QString &certificate = {}, const QString &key = {})
     {
         FProcess.setProgram(QStringLiteral("python3"));
-        FProcess.setArguments({QStringLiteral(VEXILO_SOURCE_DIR "/tests/directory/httpserver.py"), file});
+        QStringList arguments{QStringLiteral(VEXILO_SOURCE_DIR "/tests/directory/httpserver.py"), file};
+        if (!certificate.isEmpty())
+            arguments << certificate << key;
+        FProcess.setArguments(arguments);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         FProcess.start();
         if (!FProcess.waitForStarted(10000)) {
@@ -30,7 +34,9 @@ public:
             error = QStringLiteral("the server printed no port");
             return false;
         }
-        FPort = FProcess.readLine().trimmed().toInt();
+        const QList<QByteArray> ports = FProcess.readLine().trimmed().split(' ');
+        FPort = ports.value(0).toInt();
+        FSecurePort = ports.value(1).toInt();
         if (FPort <= 0) {
             error = QStringLiteral("the server printed no port");
             return false;
@@ -51,7 +57,13 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path);
     }
 
+    QString SecureAddress(const QString &path) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1%2").arg(FSecurePort).arg(path);
+    }
+
 private:
     QProcess FProcess;
     int FPort = 0;
+    int FSecurePort = 0;
 };
