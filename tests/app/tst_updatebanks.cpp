@@ -49,11 +49,14 @@ class TestUpdateBanks : public QObject
         return run;
     }
 
+    // The directory's own files only: whatever else the folder holds is the user's.
     static void RemoveInstalled()
     {
-        QDir folder(QFileInfo(TBankDirectory::InstalledPath()).absolutePath());
-        if (folder.exists())
-            QVERIFY(folder.removeRecursively());
+        const QFileInfo installed(TBankDirectory::InstalledPath());
+        QDir folder(installed.absolutePath());
+        for (const QString &name :
+             folder.entryList({installed.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+            QVERIFY(folder.remove(name));
     }
 
 private slots:

@@ -27,18 +27,44 @@ QString MessageOf(const std::function<void()> &action)
     return QString();
 }
 
-void RemoveInstalled()
+// A "kB" field of /proc/self/status, 0 where it cannot be read.
+qint64 StatusKb(const QByteArray &field)
 {
-    QDir folder(QFileInfo(TBankDirectory::InstalledPath()).absolutePath());
-    if (folder.exists())
-        QVERIFY(folder.removeRecursively());
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    return 0;
 }
 
-// The installed file and what else lies beside it (set aside copies), by name.
+// Sets the peak of the resident set to what is resident now, and returns that.
+qint64 ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    return StatusKb("VmRSS");
+}
+
+// The directory's own files only: whatever else the folder holds is the user's.
+void RemoveInstalled()
+{
+    const QFileInfo installed(TBankDirectory::InstalledPath());
+    QDir folder(installed.absolutePath());
+    for (const QString &name :
+         folder.entryList({installed.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        QVERIFY(folder.remove(name));
+}
+
+// The installed file and its companions (the lock, set aside copies), by name.
 QStringList InstalledFolder()
 {
-    return QDir(QFileInfo(TBankDirectory::InstalledPath()).absolutePath())
-        .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfo installed(TBankDirectory::InstalledPath());
+    return QDir(installed.absolutePath())
+        .entryList({installed.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 // Installs the file under a lower limit of the size of files this process may write, so that the write fails
@@ -326,9 +352,13 @@ private slots:
 
         QElapsedTimer timer;
         timer.start();
+        const qint64 before = ResetPeak();
         const QString got = MessageOf([&] { TBankDirectory::FromFile(path).Install(); });
-        // A hang guard only: a bomb read to its end would take this long and its memory with it.
+        // Guards only: a bomb or the junk read whole would take this long, and more memory than the 64 MB
+        // bound and the file's own bytes.
         QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+        const qint64 grownKb = StatusKb("VmHWM") - before;
+        QVERIFY2(grownKb < 150 * 1024, qPrintable(QString::number(grownKb)));
         QVERIFY2(got.startsWith(message), qPrintable(got));
         QCOMPARE(ReadAll(TBankDirectory::InstalledPath()), installed);
         QCOMPARE(InstalledFolder(), QStringList({"bik-directory.dat", "bik-directory.dat.lock"}));
