@@ -204,7 +204,7 @@ qsizetype Repeats(const char *data, qsizetype size, qsizetype pos, qsizetype per
 }
 
 // A stored value as the reading rules give it: without the blanks at its ends and one pair of enclosing
-// quotation marks, cut to maxLength characters.
+// quotation marks, up to a NUL, cut to maxLength characters.
 QString ValueText(const char *data, qsizetype begin, qsizetype end, bool *truncated, int maxLength)
 {
     Trim(data, begin, end);
@@ -212,6 +212,10 @@ QString ValueText(const char *data, qsizetype begin, qsizetype end, bool *trunca
         ++begin;
         --end;
     }
+    // The caller of the profile functions gets a C string: a value ends at a NUL that another program left in
+    // the file, and what we read can always be written back.
+    if (const void *nul = std::memchr(data + begin, 0, size_t(end - begin)))
+        end = static_cast<const char *>(nul) - data;
     if (maxLength >= 0 && end - begin > maxLength) {
         end = begin + maxLength;
         if (truncated)

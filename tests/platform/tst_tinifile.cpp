@@ -163,7 +163,6 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QByteArray doc("[ID]\r\nID=Vexilo\r\n[Values]\r\n0=15\r\n1=20.05.2000\r\n");
-        const QString nul(QChar(u'\0'));
         ReadRow("plain", doc, "Values", "1", "20.05.2000");
         ReadRow("section case", doc, "vALUES", "0", "15");
         ReadRow("key case", "[A]\r\nKey=v\r\n", "a", "kEY", "v");
@@ -202,8 +201,10 @@ private slots:
         ReadRow("repeated section line ends the first", "[A]\r\n[A]\r\n[A]\r\nk=v\r\n", "A", "k", Default);
         ReadRow("no line end at the end", "[A]\r\nk=v", "A", "k", "v");
         ReadRow("empty file", QByteArray(), "A", "k", Default);
-        ReadRow("binary junk", Bytes("\0\xff[\0=\r\n[A]\r\n\0\0=\xff\xfe\r\nk=1\0 2\r\n"), "A", "k",
-                "1" + nul + " 2");
+        // A value ends at a NUL, as the C string the profile functions hand back does: what is read can be
+        // written back.
+        ReadRow("binary junk", Bytes("\0\xff[\0=\r\n[A]\r\n\0\0=\xff\xfe\r\nk=1\0 2\r\n"), "A", "k", "1");
+        ReadRow("NUL inside quotes", Bytes("[A]\r\nk=\"a \0b\"\r\n"), "A", "k", "a ");
         ReadRow("name the code page lacks", "[A]\r\n?=v\r\n", "A", "中", Default);
     }
 
