@@ -754,7 +754,11 @@ TClientBankExchange::TOrder TClientBankExchange::ReadOrder(int index, QStringLis
     if (!amount.hasMatch())
         throw Exception(QStringLiteral("Сумма %1 платежного поручения № %2 не читается как сумма.")
                             .arg(Quoted(value(QStringLiteral("Сумма"))), order[0]));
-    order[5] = amount.captured(1) + QLatin1Char('-') + amount.captured(2).leftJustified(2, QLatin1Char('0'));
+    // Rubles as a number writes them: "099.00" is the amount 99-00, which our export writes back as "99.00".
+    QString rubles = amount.captured(1);
+    while (rubles.size() > 1 && rubles.front() == QLatin1Char('0'))
+        rubles.remove(0, 1);
+    order[5] = rubles + QLatin1Char('-') + amount.captured(2).leftJustified(2, QLatin1Char('0'));
     order[6] = either(QStringLiteral("ПлательщикСчет"), QStringLiteral("ПлательщикРасчСчет"));
     order[7] = values.value(QStringLiteral("Плательщик1")).isEmpty()
                    ? WithoutInn(value(QStringLiteral("Плательщик")), order[4])

@@ -786,6 +786,10 @@ private slots:
                                       << "31.02.2024";
         QTest::newRow("amount without kopecks") << "Сумма"
                                                 << "7";
+        QTest::newRow("amount with leading zeros") << "Сумма"
+                                                   << "0099.00";
+        QTest::newRow("amount of zero rubles") << "Сумма"
+                                               << "000.50";
         QTest::newRow("lone CR in the КБК") << "ПоказательКБК"
                                             << "1820106\r1201010000510";
         QTest::newRow("CR at the end of 109") << "ПоказательДаты"
