@@ -3,7 +3,6 @@
 // F9 with the directory's problems, and Опции → Справочник БИК: a file or the address of the settings through
 // the scripted dialogs, a refused one leaving the directory in use as it was.
 #include "app/Blank_main.h"
-#include "app/Tostrelerror.h"
 #include "directory/Tbankdirectory.h"
 #include "directory/Tbankdirectorydownload.h"
 #include "document/Tfields.h"
