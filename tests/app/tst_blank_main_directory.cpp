@@ -359,6 +359,28 @@ private slots:
         QVERIFY(!again.Form().MenuItemBankCheckDirectory->isChecked());
     }
 
+    // The single tax payment as the program ships it names its bank as the directory does: nothing for the
+    // directory to say about the payee's bank, on leaving its BIK or in F9.
+    void singleTaxPaymentAsTheDirectory()
+    {
+        Install();
+        TStart start;
+        QVERIFY(start.Show());
+        start.Form().MenuItemNewEnp->trigger();
+        QCOMPARE(start.Form().Edit12->text(), QStringLiteral("017003983"));
+        const QStringList shipped = start.BankTexts();
+        start.Dialogs.Clear();
+        start.TypeAndLeave(start.Form().Edit12, start.Form().Edit12->text());
+        QVERIFY(start.Dialogs.MessageBoxes().isEmpty());
+        QCOMPARE(start.BankTexts(), shipped);
+        QVERIFY2(!start.Status().contains(QStringLiteral("в поле другое")), qPrintable(start.Status()));
+        QTest::keyClick(start.Window.get(), Qt::Key_F9);
+        const QString text = start.Dialogs.MessageBoxes().value(0).Text;
+        QVERIFY2(!text.isEmpty() && !text.contains(QStringLiteral("банка получателя:")) &&
+                     !text.contains(QStringLiteral("Банк получателя:")),
+                 qPrintable(text));
+    }
+
     // Загрузить из файла: a good file is installed and used at once; a refused one is named with its
     // reason in an error box, and the directory in use stays as it was, to the byte.
     void loadFromFile_data()
