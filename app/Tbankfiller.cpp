@@ -135,8 +135,13 @@ int TBankFiller::FillAll()
     QStringList names;
     for (const TReplaced &each : replaced)
         names += TOrderCheck::FieldName(each.Index);
+    // The status bar is as wide as the window: the undo goes by its shortcut, its menu item holds the rest.
+    const QString undo =
+        FUndo->shortcut().isEmpty()
+            ? CommandText(FUndo)
+            : QStringLiteral("Отменить: ") + FUndo->shortcut().toString(QKeySequence::NativeText);
     emit Status(QStringLiteral("Из справочника БИК от %1 заполнено: %2. %3.")
-                    .arg(DayText(FDirectory), names.join(QStringLiteral(", ")), CommandText(FUndo)));
+                    .arg(DayText(FDirectory), names.join(QStringLiteral(", ")), undo));
     return int(replaced.size());
 }
 

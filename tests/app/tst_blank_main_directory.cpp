@@ -262,7 +262,8 @@ private slots:
         QTest::keyClick(form.Edit8, Qt::Key_B, Qt::ControlModifier);
         QCOMPARE(start.BankTexts(), directory);
         QVERIFY(form.MenuItemUndoFillBank->isEnabled());
-        QVERIFY2(start.Status().contains(QStringLiteral("Отменить заполнение")), qPrintable(start.Status()));
+        QVERIFY2(start.Status().endsWith(QStringLiteral("Отменить: Ctrl+Shift+B.")),
+                 qPrintable(start.Status()));
         form.MenuItemUndoFillBank->trigger();
         QCOMPARE(start.BankTexts(), typed);
         QVERIFY(!form.MenuItemUndoFillBank->isEnabled());
