@@ -9,7 +9,6 @@
 #include "platform/Tregionalsettings.h"
 
 #include "fuzz/Tfuzzinput.h"
-#include <QElapsedTimer>
 #include <QHash>
 #include <cmath>
 #include <cstring>
@@ -162,10 +161,9 @@ void FuzzAmount(const uint8_t *data, size_t size)
         std::memcpy(&value, bytes.data(), sizeof(double));
     } else {
         const std::string text = provider.Rest();
-        QElapsedTimer timer;
-        timer.start();
+        const TFuzzTargets::TClock timer;
         const bool read = TryStrToFloat(QString::fromLatin1(text.data(), qsizetype(text.size())), value);
-        TFuzzTargets::CheckTime(timer.elapsed(), text.size());
+        TFuzzTargets::CheckTime(timer.ElapsedMs(), text.size());
         if (!read)
             return;
     }

@@ -6,7 +6,6 @@
 #include "directory/Tbankdirectory.h"
 #include "platform/Exception.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -46,15 +45,14 @@ void FuzzBankDirectory(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     TBankDirectory read;
-    QElapsedTimer timer;
-    timer.start();
+    const TFuzzTargets::TClock timer;
     try {
         read = TBankDirectory::FromBytes(bytes);
     } catch (const Exception &) {
-        TFuzzTargets::CheckTime(timer.elapsed(), size);
+        TFuzzTargets::CheckTime(timer.ElapsedMs(), size);
         return;
     }
-    TFuzzTargets::CheckTime(timer.elapsed(), size);
+    TFuzzTargets::CheckTime(timer.ElapsedMs(), size);
     TFuzzTargets::Check(!read.IsEmpty() && read.Count() > 0 && read.BusinessDay().isValid(),
                         QStringLiteral("a directory read without participants or day"));
 

@@ -4,7 +4,6 @@
 
 #include "document/Treadwritefields.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -31,10 +30,9 @@ void FuzzDocument(const uint8_t *data, size_t size)
     }
 
     TOrder first;
-    QElapsedTimer timer;
-    timer.start();
+    const TFuzzTargets::TClock timer;
     const bool opened = TReadWriteFields(first.Texts, path, &first.Current).ReadFields();
-    TFuzzTargets::CheckTime(timer.elapsed(), size);
+    TFuzzTargets::CheckTime(timer.ElapsedMs(), size);
     if (!opened)
         return;
 

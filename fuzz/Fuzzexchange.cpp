@@ -6,7 +6,6 @@
 #include "document/Tclientbankexchange.h"
 #include "platform/Exception.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -23,8 +22,7 @@ bool WriteFile(const QString &path, const char *data, qint64 size)
 
 QList<TClientBankExchange::TOrder> ReadOrders(const QString &path, size_t size, bool *listed)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const TFuzzTargets::TClock timer;
     TClientBankExchange exchange(path);
     *listed = exchange.Scan();
     QList<TClientBankExchange::TOrder> orders;
@@ -35,7 +33,7 @@ QList<TClientBankExchange::TOrder> ReadOrders(const QString &path, size_t size, 
             // An order the reader refuses (an amount that is not one) is left out, as the import leaves it.
         }
     }
-    TFuzzTargets::CheckTime(timer.elapsed(), size);
+    TFuzzTargets::CheckTime(timer.ElapsedMs(), size);
     return orders;
 }
 

@@ -7,7 +7,6 @@
 #include "fuzz/Tfuzzinput.h"
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 
 namespace {
@@ -63,8 +62,7 @@ void FuzzMaskEdit(const uint8_t *data, size_t size)
         mask = Text(provider, 40);
     else
         mask = QString::fromLatin1(Masks[provider.Range(0, std::size(Masks) - 1)]);
-    QElapsedTimer timer;
-    timer.start();
+    const TFuzzTargets::TClock timer;
     edit.SetEditMask(mask);
     const QString empty = edit.EmptyText();
     // The blank character is the mask's last ";x", "_" when none is given.
@@ -147,5 +145,5 @@ void FuzzMaskEdit(const uint8_t *data, size_t size)
         }
         CheckShape(edit, shape, shapeBlank, step);
     }
-    TFuzzTargets::CheckTime(timer.elapsed(), size);
+    TFuzzTargets::CheckTime(timer.ElapsedMs(), size);
 }

@@ -9,7 +9,6 @@
 #include "platform/Tinifile.h"
 
 #include "fuzz/Tfuzzinput.h"
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -50,14 +49,13 @@ void FuzzProfile(const uint8_t *data, size_t size)
     const QList<std::pair<QString, QString>> probes{
         {section, other}, {other, key}, {QStringLiteral("Values"), QStringLiteral("23")}, {section, key}};
     QList<QString> before;
-    QElapsedTimer timer;
-    timer.start();
+    const TFuzzTargets::TClock timer;
     {
         TIniFile reader(path);
         for (const auto &[probeSection, probeKey] : probes)
             before << reader.ReadString(probeSection, probeKey, QStringLiteral("\x01missing"), nullptr, -1);
     }
-    TFuzzTargets::CheckTime(timer.elapsed(), file.size());
+    TFuzzTargets::CheckTime(timer.ElapsedMs(), file.size());
 
     const QByteArray original = ReadAll(path);
     try {

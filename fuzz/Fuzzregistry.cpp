@@ -7,7 +7,6 @@
 #include "platform/Tregistrystore.h"
 
 #include "fuzz/Tfuzzinput.h"
-#include <QElapsedTimer>
 
 namespace {
 
@@ -46,10 +45,9 @@ void FuzzRegistry(const uint8_t *data, size_t size)
     const std::string file = provider.Rest();
 
     TRegistryStore store;
-    QElapsedTimer timer;
-    timer.start();
+    const TFuzzTargets::TClock timer;
     const bool parsed = TRegistryStore::Parse(QByteArray::fromStdString(file), store);
-    TFuzzTargets::CheckTime(timer.elapsed(), file.size());
+    TFuzzTargets::CheckTime(timer.ElapsedMs(), file.size());
     if (!parsed)
         return;
 

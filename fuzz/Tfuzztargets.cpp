@@ -6,10 +6,18 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <ctime>
 
 namespace {
 
 QTemporaryDir *ScratchFolder = nullptr;
+
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 } // namespace
 
@@ -68,6 +76,13 @@ void TFuzzTargets::Check(bool condition, const QString &what)
 {
     if (!condition)
         throw TFailure(what.toStdString());
+}
+
+TFuzzTargets::TClock::TClock() : FStartNs(ThreadCpuNs()) {}
+
+qint64 TFuzzTargets::TClock::ElapsedMs() const
+{
+    return (ThreadCpuNs() - FStartNs) / 1000000;
 }
 
 void TFuzzTargets::CheckTime(qint64 elapsedMs, size_t size)

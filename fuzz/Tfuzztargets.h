@@ -36,8 +36,20 @@ public:
 
     // Throws TFailure naming what did not hold.
     static void Check(bool condition, const QString &what);
-    // A parse of size bytes may take a second plus a millisecond per kilobyte, sanitizers and all: far more
-    // than any parser here needs, far less than a loop that goes quadratic on a large input.
+    // The processor time this thread spends from the clock's making: waiting for a busy machine's processor
+    // or for the disk does not count, a loop that goes round and round does.
+    class TClock
+    {
+    public:
+        TClock();
+        qint64 ElapsedMs() const;
+
+    private:
+        qint64 FStartNs;
+    };
+
+    // A parse of size bytes may take a second of processor time plus a millisecond per kilobyte, sanitizers and
+    // all: far more than any parser here needs, far less than a loop that goes quadratic on a large input.
     static void CheckTime(qint64 elapsedMs, size_t size);
 };
 
