@@ -58,11 +58,15 @@ QByteArray TBankDirectoryDownload::Fetch(const QUrl &address, const TProgress &p
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         idle.start();
-        // The body of a redirect or of an error page is not the file.
+        // The body of a redirect or of an error page is not the file; nor is what comes before the status is
+        // known (Qt may signal a redirect's empty body so). What is left unread is taken at the end.
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300)
+        if (status < 200 || status >= 300)
             return;
-        body += reply->read(TBankDirectory::MaxXmlSize + 1 - body.size());
+        const QByteArray more = reply->read(TBankDirectory::MaxXmlSize + 1 - body.size());
+        if (more.isEmpty())
+            return;
+        body += more;
         if (body.size() > TBankDirectory::MaxXmlSize) {
             stop(QStringLiteral("Файл по адресу %1 больше %2 МБ: это не справочник БИК.")
                      .arg(Quoted(address.toString()))
@@ -91,7 +95,7 @@ QByteArray TBankDirectoryDownload::Fetch(const QUrl &address, const TProgress &p
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
-    if (failure.isEmpty() && !cancelled && error == QNetworkReply::NoError && status < 300)
+    if (failure.isEmpty() && !cancelled && error == QNetworkReply::NoError && status >= 200 && status < 300)
         body += reply->read(TBankDirectory::MaxXmlSize + 1 - body.size());
     const qint64 expected = total();
     delete reply;
