@@ -179,7 +179,8 @@ TBankDirectory TBankDirectory::FromBytes(const QByteArray &bytes)
     TEntry *entry = nullptr;
     TAccount *account = nullptr;
     int depth = 0;
-    // The depth of the element now read when it is one of ours: the root 1, an entry 2, its parts 3, 4.
+    // How deep the reader stands in our elements: the root 1, an entry 2, its ParticipantInfo and Accounts 3,
+    // their restriction lists 4.
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
