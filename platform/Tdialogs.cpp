@@ -29,3 +29,19 @@ std::unique_ptr<TDialogs::TProgress> TDialogs::Progress(QWidget *, const QString
 {
     return std::make_unique<TNoProgress>();
 }
+
+std::optional<QStringList> TDialogs::OpenFileNames(QWidget *, const QString &, const QString &,
+                                                   const QString &)
+{
+    return std::nullopt;
+}
+
+int TDialogs::Exec(QDialog &)
+{
+    return 0;
+}
+
+std::optional<QString> TDialogs::Password(QWidget *, const QString &, const QString &)
+{
+    return std::nullopt;
+}

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -89,4 +90,13 @@ public:
     // The progress box of a task about to start, closed when the object goes. By default no box: nothing is
     // shown and nothing cancels.
     virtual std::unique_ptr<TProgress> Progress(QWidget *parent, const QString &caption, const QString &text);
+    // Several files to open at once, in the order the dialog gives them; nothing when cancelled. By default
+    // cancelled: a run without a window has no one to ask.
+    virtual std::optional<QStringList> OpenFileNames(QWidget *parent, const QString &title,
+                                                     const QString &fileName, const QString &filter);
+    // Runs a dialog of the program's own modally and returns its result (QDialog::Accepted or Rejected).
+    // By default rejected, without showing it.
+    virtual int Exec(QDialog &dialog);
+    // A password typed into a box that hides it; nothing when cancelled (the default).
+    virtual std::optional<QString> Password(QWidget *parent, const QString &caption, const QString &prompt);
 };

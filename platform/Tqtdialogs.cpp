@@ -12,6 +12,7 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -237,4 +238,31 @@ std::unique_ptr<TDialogs::TProgress> TQtDialogs::Progress(QWidget *parent, const
                                                           const QString &text)
 {
     return std::make_unique<TQtProgress>(parent, caption, text);
+}
+
+std::optional<QStringList> TQtDialogs::OpenFileNames(QWidget *parent, const QString &title,
+                                                     const QString &fileName, const QString &filter)
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(parent, title, fileName, filter);
+    if (paths.isEmpty())
+        return std::nullopt;
+    return paths;
+}
+
+int TQtDialogs::Exec(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+std::optional<QString> TQtDialogs::Password(QWidget *parent, const QString &caption, const QString &prompt)
+{
+    QInputDialog box(parent);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(QLineEdit::Password);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Отмена"));
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }

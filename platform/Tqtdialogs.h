@@ -21,4 +21,8 @@ public:
     // A TQtProgress.
     std::unique_ptr<TProgress> Progress(QWidget *parent, const QString &caption,
                                         const QString &text) override;
+    std::optional<QStringList> OpenFileNames(QWidget *parent, const QString &title, const QString &fileName,
+                                             const QString &filter) override;
+    int Exec(QDialog &dialog) override;
+    std::optional<QString> Password(QWidget *parent, const QString &caption, const QString &prompt) override;
 };

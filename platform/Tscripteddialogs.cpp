@@ -1,5 +1,6 @@
 #include "platform/Tscripteddialogs.h"
 
+#include <QDialog>
 #include <QPrinter>
 
 TScriptedDialogs::TScriptedDialogs()
@@ -180,4 +181,40 @@ std::unique_ptr<TDialogs::TProgress> TScriptedDialogs::Progress(QWidget *, const
     Record(call);
     return std::make_unique<TScriptedProgress>(ProgressSteps,
                                                FProgressCancels.isEmpty() ? 0 : FProgressCancels.dequeue());
+}
+
+std::optional<QStringList> TScriptedDialogs::OpenFileNames(QWidget *, const QString &title,
+                                                           const QString &fileName, const QString &filter)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::OpenFiles;
+    call.Caption = title;
+    call.FileName = fileName;
+    call.Filter = filter;
+    Record(call);
+    return FOpenFilesAnswers.isEmpty() ? std::nullopt : FOpenFilesAnswers.dequeue();
+}
+
+int TScriptedDialogs::Exec(QDialog &dialog)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::Dialog;
+    call.Caption = dialog.windowTitle();
+    call.ObjectName = dialog.objectName();
+    Record(call);
+    if (FExecAnswers.isEmpty())
+        return QDialog::Rejected;
+    const int result = FExecAnswers.dequeue()(dialog);
+    dialog.setResult(result);
+    return result;
+}
+
+std::optional<QString> TScriptedDialogs::Password(QWidget *, const QString &caption, const QString &prompt)
+{
+    TDialogCall call;
+    call.Kind = TDialogCall::TKind::Password;
+    call.Caption = caption;
+    call.Text = prompt;
+    Record(call);
+    return FPasswordAnswers.isEmpty() ? std::nullopt : FPasswordAnswers.dequeue();
 }

@@ -18,12 +18,15 @@ struct TDialogCall
         Font,
         OpenUrl,
         Choose,
-        Progress
+        Progress,
+        OpenFiles,
+        Dialog,
+        Password
     };
 
     TKind Kind = TKind::MessageBox;
     QString Text;    // message box, or the line of a progress box
-    QString Caption; // message box caption, or the title of a file dialog
+    QString Caption; // message box caption, the title of a file dialog, or the window title of a dialog
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons;
     QString FileName; // the name a file dialog started from
@@ -32,6 +35,7 @@ struct TDialogCall
     QFont Font;   // the font the font dialog started from
     QColor Color; // and its colour
     QUrl Url;
+    QString ObjectName;      // a dialog of the program's own
     QString Prompt;          // chooser: the line above the table
     QStringList Columns;     // its headings
     QList<QStringList> Rows; // and its rows
@@ -61,6 +65,14 @@ public:
     void SetOpenUrlResult(bool result) { FOpenUrlResult = result; }
     // row = nothing cancels the chooser.
     void AnswerChoose(std::optional<int> row) { FChooseAnswers.enqueue(row); }
+    // paths = nothing cancels the dialog of several files.
+    void AnswerOpenFiles(std::optional<QStringList> paths) { FOpenFilesAnswers.enqueue(std::move(paths)); }
+    // The next dialog of the program's own is handed to handler, which may fill it in and press its buttons
+    // as the user would, and returns the dialog's result (QDialog::Accepted or Rejected). The dialog is not
+    // shown. Unscripted dialogs are rejected.
+    void AnswerExec(std::function<int(QDialog &)> handler) { FExecAnswers.enqueue(std::move(handler)); }
+    // password = nothing cancels the box.
+    void AnswerPassword(std::optional<QString> password) { FPasswordAnswers.enqueue(std::move(password)); }
     // The next progress box is cancelled at its step-th step (1 for the first); unscripted ones never are.
     void CancelProgressAt(int step) { FProgressCancels.enqueue(step); }
     // Every step of every progress box so far: done, then total.
@@ -89,6 +101,11 @@ public:
     // Recorded with the caption and the line; each step is recorded in ProgressSteps.
     std::unique_ptr<TProgress> Progress(QWidget *parent, const QString &caption,
                                         const QString &text) override;
+    std::optional<QStringList> OpenFileNames(QWidget *parent, const QString &title, const QString &fileName,
+                                             const QString &filter) override;
+    int Exec(QDialog &dialog) override;
+    // Recorded with the caption and the prompt (in Text).
+    std::optional<QString> Password(QWidget *parent, const QString &caption, const QString &prompt) override;
 
 private:
     void Record(const TDialogCall &call);
@@ -108,5 +125,8 @@ private:
     QQueue<std::optional<TFontChoice>> FFontAnswers;
     QQueue<std::optional<int>> FChooseAnswers;
     QQueue<int> FProgressCancels;
+    QQueue<std::optional<QStringList>> FOpenFilesAnswers;
+    QQueue<std::function<int(QDialog &)>> FExecAnswers;
+    QQueue<std::optional<QString>> FPasswordAnswers;
     bool FOpenUrlResult = true;
 };
