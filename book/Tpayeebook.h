@@ -38,6 +38,9 @@ public:
     // The search key of a name, the same for storing and for searching: upper case, Ё as Е, every run of
     // blanks one blank, none at the ends.
     static QString NameKey(const QString &name);
+    // The least text above every text that starts with prefix, for a range that an index serves; empty when
+    // there is none (a prefix of characters outside the basic plane only).
+    static QString PrefixEnd(const QString &prefix);
 
     // Stores a new party (Id 0), or updates the one with that Id; a party with the same kind, INN, account
     // and BIK as another stored one updates that one (and an edited party that becomes one is merged into
