@@ -18,6 +18,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,8 +28,9 @@ namespace {
 class TBatchDialogs : public TDialogs
 {
 public:
-    TBatchDialogs() { TDialogs::Install(this); }
-    ~TBatchDialogs() override { TDialogs::Install(nullptr); }
+    // The window's command of several orders reads them with these dialogs too: its own come back after.
+    TBatchDialogs() : FPrevious(&TDialogs::Instance()) { TDialogs::Install(this); }
+    ~TBatchDialogs() override { TDialogs::Install(FPrevious); }
     TBatchDialogs(const TBatchDialogs &) = delete;
     TBatchDialogs &operator=(const TBatchDialogs &) = delete;
 
@@ -63,6 +66,9 @@ public:
 
     // The first error the reader showed.
     QString Error;
+
+private:
+    TDialogs *FPrevious;
 };
 
 const QString OptionsKey = QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo\\MainForm");
@@ -174,19 +180,25 @@ QString TBatchExport::ReadOrder(const QString &orderFile, std::array<QString, 24
     return QString();
 }
 
-QString TBatchExport::Run(const QString &pdfFile, const QString &orderFile)
+QString TBatchExport::Run(const QString &pdfFile, const QStringList &orderFiles)
 {
     try {
-        std::array<QString, TBlankFields::FieldCount> texts;
-        TBlankFields::TCurrentTexts current;
-        if (const QString error = ReadOrder(orderFile, texts, &current); !error.isEmpty())
-            return error;
         const TRegistryFont font(TRegistryFont::PrintFontKey());
-        TBlankFields order(texts, &current);
-        order.PrintCurrent = TEditionOptions(TEditionOptions::EditionKey()).Current;
-        TQRListForm form(order.Edition());
-        order.FillForm(form, font.Font);
-        form.ExportPdf(pdfFile);
+        const bool printCurrent = TEditionOptions(TEditionOptions::EditionKey()).Current;
+        std::vector<std::unique_ptr<TQRListForm>> forms;
+        TQRListForm::TForms pages;
+        for (const QString &orderFile : orderFiles) {
+            std::array<QString, TBlankFields::FieldCount> texts;
+            TBlankFields::TCurrentTexts current;
+            if (const QString error = ReadOrder(orderFile, texts, &current); !error.isEmpty())
+                return error;
+            TBlankFields order(texts, &current);
+            order.PrintCurrent = printCurrent;
+            forms.push_back(std::make_unique<TQRListForm>(order.Edition()));
+            order.FillForm(*forms.back(), font.Font);
+            pages.append(forms.back().get());
+        }
+        TQRListForm::ExportPdf(pages, pdfFile);
         return QString();
     } catch (const Exception &e) {
         return e.Message();

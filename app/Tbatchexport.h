@@ -11,10 +11,12 @@
 class TBatchExport
 {
 public:
-    // Reads the order file as Open does (an older document is converted without asking; the file itself
-    // is not changed) and writes it into the PDF file as the printer would print it, in the user's print
-    // font. Returns "" on success, else why it failed, in one line; the PDF file is then not written.
-    static QString Run(const QString &pdfFile, const QString &orderFile);
+    // Reads the order files as Open does (an older document is converted without asking; the file itself
+    // is not changed) and writes them into one PDF file as the printer would print them, a page each in the
+    // order given, in the user's print font. Every order is read before anything is written. Returns "" on
+    // success, else why it failed, in one line naming the file; the PDF file is then not written, and an
+    // earlier one of that name is left as it was.
+    static QString Run(const QString &pdfFile, const QStringList &orderFiles);
 
     // The orders, read as Run reads one, the current edition's fields with them, written into one exchange
     // file for accounting programs (1C), in the order given. Returns "" on success, else why it failed, in

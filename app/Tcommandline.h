@@ -34,9 +34,9 @@ public:
     QString ExchangeFile;
     // The folder --import-1c writes the documents into.
     QString Folder;
-    // The orders of --export-1c and --check, in the order given.
+    // The orders of --pdf, --export-1c and --check, in the order given.
     QStringList OrderFiles;
-    // The order to print (TAction::ExportPdf) or to open in the window (TAction::Window; empty: none).
+    // The order to open in the window (TAction::Window; empty: none).
     QString OrderFile;
     // The BIK directory --update-banks loads: a file, or an address starting with http:// or https://.
     QString BankSource;

@@ -48,7 +48,7 @@ int ExportPdf(int &argc, char *argv[], const TCommandLine &command)
     // Fonts and the PDF writer need an application object, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const QString error = TBatchExport::Run(command.PdfFile, command.OrderFile);
+    const QString error = TBatchExport::Run(command.PdfFile, command.OrderFiles);
     if (error.isEmpty())
         return 0;
     Print(stderr, QStringLiteral("vexilo: %1\n").arg(error));

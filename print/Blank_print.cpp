@@ -707,70 +707,116 @@ void TQRListForm::PaintPage(QPainter &painter) const
 
 void TQRListForm::WritePdf(QIODevice &device, int copies) const
 {
+    WritePdf({this}, device, copies);
+}
+
+void TQRListForm::ExportPdf(const QString &path, int copies) const
+{
+    ExportPdf({this}, path, copies);
+}
+
+void TQRListForm::Print(QPrinter &printer, int copies) const
+{
+    Print({this}, printer, copies);
+}
+
+void TQRListForm::Preview(QWidget *parent) const
+{
+    Preview({this}, parent);
+}
+
+QString TQRListForm::JobTitle(const TForms &forms)
+{
+    if (forms.size() == 1)
+        return forms.first()->QuickReport.Title;
+    return QStringLiteral("Платежные поручения (%1)").arg(forms.size());
+}
+
+void TQRListForm::WritePdf(const TForms &forms, QIODevice &device, int copies)
+{
+    if (forms.isEmpty())
+        throw Exception(QStringLiteral("Нет поручений для печати."));
     QPdfWriter writer(&device);
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    writer.setTitle(QuickReport.Title);
+    writer.setTitle(JobTitle(forms));
     writer.setCreator(QStringLiteral("Vexilo"));
     QPainter painter;
     if (!painter.begin(&writer))
         throw Exception(QStringLiteral("Не удалось начать документ PDF."));
+    bool first = true;
     for (int copy = 0; copy < copies; ++copy) {
-        if (copy > 0)
-            writer.newPage();
-        PaintPage(painter);
+        for (const TQRListForm *form : forms) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            form->PaintPage(painter);
+        }
     }
     if (!painter.end())
         throw Exception(QStringLiteral("Не удалось завершить документ PDF."));
 }
 
-void TQRListForm::ExportPdf(const QString &path, int copies) const
+void TQRListForm::ExportPdf(const TForms &forms, const QString &path, int copies)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Не удалось создать файл %1: %2")
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
-    WritePdf(file, copies);
+    WritePdf(forms, file, copies);
     if (!file.commit())
         throw Exception(QStringLiteral("Не удалось записать файл %1: %2")
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
-void TQRListForm::Print(QPrinter &printer, int copies) const
+void TQRListForm::Print(const TForms &forms, QPrinter &printer, int copies)
 {
     if (copies <= 0)
         return;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         if (printer.outputFileName().isEmpty())
             throw Exception(QStringLiteral("Не указан файл для печати."));
-        ExportPdf(printer.outputFileName(), copies);
+        ExportPdf(forms, printer.outputFileName(), copies);
         return;
     }
-    // The page goes to the spooler as a PDF document of its own making, so that whatever the spooler
-    // answers reaches us: a printer that is stopped or refuses the job is a failed print.
-    QTemporaryFile page(QDir::tempPath() + QStringLiteral("/vexilo-XXXXXX.pdf"));
-    if (!page.open())
-        throw Exception(QStringLiteral("Не удалось создать временный файл: %1").arg(page.errorString()));
-    WritePdf(page, 1);
-    if (!page.flush())
-        throw Exception(QStringLiteral("Не удалось записать временный файл: %1").arg(page.errorString()));
-    TPrintSpooler::Submit(printer.printerName(), page.fileName(), QuickReport.Title, copies);
+    // The pages go to the spooler as a PDF document of our own making, so that whatever the spooler
+    // answers reaches us: a printer that is stopped or refuses the job is a failed print. Several pages
+    // carry their copies in the document: a printer left to repeat them might not collate them.
+    const bool printerCopies = forms.size() == 1;
+    QTemporaryFile pages(QDir::tempPath() + QStringLiteral("/vexilo-XXXXXX.pdf"));
+    if (!pages.open())
+        throw Exception(QStringLiteral("Не удалось создать временный файл: %1").arg(pages.errorString()));
+    WritePdf(forms, pages, printerCopies ? 1 : copies);
+    if (!pages.flush())
+        throw Exception(QStringLiteral("Не удалось записать временный файл: %1").arg(pages.errorString()));
+    TPrintSpooler::Submit(printer.printerName(), pages.fileName(), JobTitle(forms),
+                          printerCopies ? copies : 1);
 }
 
-void TQRListForm::Preview(QWidget *parent) const
+void TQRListForm::Preview(const TForms &forms, QWidget *parent)
 {
+    if (forms.isEmpty())
+        throw Exception(QStringLiteral("Нет поручений для печати."));
+    const QString title = JobTitle(forms);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     printer.setFullPage(true);
-    printer.setDocName(QuickReport.Title);
+    printer.setDocName(title);
     QPointer<QPrintPreviewDialog> dialog = new QPrintPreviewDialog(&printer, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setWindowTitle(QuickReport.Title);
+    dialog->setWindowTitle(title);
     dialog->setWindowModality(Qt::NonModal);
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [this](QPrinter *target) {
+    // The forms outlive the dialog: this function returns only once it is gone.
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [forms](QPrinter *target) {
         QPainter painter(target);
-        PaintPage(painter);
+        bool first = true;
+        for (const TQRListForm *form : forms) {
+            if (!first)
+                target->newPage();
+            first = false;
+            form->PaintPage(painter);
+        }
     });
     QEventLoop loop;
     QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);

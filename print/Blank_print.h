@@ -131,17 +131,30 @@ public:
     // puts its origin.
     void PaintPage(QPainter &painter) const;
 
-    // Writes the page as a PDF document, once per copy, each on a page of its own. Throws Exception.
+    // The functions below print this one form: they are those of several forms with this form alone.
     void WritePdf(QIODevice &device, int copies = 1) const;
+    void ExportPdf(const QString &path, int copies = 1) const;
+    void Print(QPrinter &printer, int copies = 1) const;
+    void Preview(QWidget *parent) const;
+
+    // Several forms printed as one document: a page each, in the order given, the whole run once per copy
+    // (1, 2, 3, 1, 2, 3), so that each copy comes out of the printer in order. None of them takes an empty
+    // list. The document and the print job are named JobTitle(forms).
+    using TForms = QList<const TQRListForm *>;
+    // The title of one form alone, "Платежные поручения (3)" for three.
+    static QString JobTitle(const TForms &forms);
+    // Writes the pages as a PDF document. Throws Exception.
+    static void WritePdf(const TForms &forms, QIODevice &device, int copies = 1);
     // Writes the PDF file in one step: on failure an earlier file of that name is still there, whole, and
     // no part of the new one is left. Throws Exception.
-    void ExportPdf(const QString &path, int copies = 1) const;
-    // Prints on the printer: a printer of the system gets one job named after the title; a printer set to a
-    // PDF file gets that file, a page per copy. Throws Exception when the job could not be handed over.
-    void Print(QPrinter &printer, int copies = 1) const;
-    // Shows the preview window, maximised and captioned with the title, and returns when it is closed or
-    // the application ends. The other windows stay usable meanwhile.
-    void Preview(QWidget *parent) const;
+    static void ExportPdf(const TForms &forms, const QString &path, int copies = 1);
+    // Prints on the printer: a printer of the system gets one job; a printer set to a PDF file
+    // gets that file. A single page in several copies is left to the printer to repeat. Throws Exception
+    // when the job could not be handed over.
+    static void Print(const TForms &forms, QPrinter &printer, int copies = 1);
+    // Shows the pages in one preview window, maximised and captioned with the title, and returns when it is
+    // closed or the application ends. The other windows stay usable meanwhile.
+    static void Preview(const TForms &forms, QWidget *parent);
 
     // The printer that gets a print without the print dialog: the system's default one, else the first
     // one installed; "" when there is none.

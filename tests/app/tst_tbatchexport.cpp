@@ -369,7 +369,7 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--bogus"};
         QTest::newRow("--pdf without an order") << QStringList{"--pdf", "out.pdf"};
         QTest::newRow("--pdf without a file") << QStringList{"--pdf"};
-        QTest::newRow("--pdf with two orders") << QStringList{"--pdf", "out.pdf", "a.vxl", "b.vxl"};
+        QTest::newRow("--pdf with an empty file name") << QStringList{"--pdf", "", "a.vxl"};
         QTest::newRow("two orders without --pdf") << QStringList{"a.vxl", "b.vxl"};
         QTest::newRow("--export-1c without an order") << QStringList{"--export-1c", "out.txt"};
         QTest::newRow("--check without an order") << QStringList{"--check"};

@@ -31,19 +31,6 @@ private slots:
             << QStringList{"--", "-15.vxl"} << A::Window << none << "-15.vxl" << none;
         QTest::newRow("two documents")
             << QStringList{"a.vxl", "b.vxl"} << A::Error << none << none << "лишний параметр: b.vxl";
-        QTest::newRow("export") << QStringList{"--pdf", "out.pdf", "in.vxl"} << A::ExportPdf << "out.pdf"
-                                << "in.vxl" << none;
-        QTest::newRow("export, the order first")
-            << QStringList{"in.vxl", "--pdf", "out.pdf"} << A::ExportPdf << "out.pdf"
-            << "in.vxl" << none;
-        QTest::newRow("export, one dash")
-            << QStringList{"-pdf", "out.pdf", "in.vxl"} << A::ExportPdf << "out.pdf"
-            << "in.vxl" << none;
-        QTest::newRow("export without an order")
-            << QStringList{"--pdf", "out.pdf"} << A::Error << "out.pdf" << none << "--pdf";
-        QTest::newRow("export with two orders")
-            << QStringList{"--pdf", "out.pdf", "a.vxl", "b.vxl"} << A::Error << "out.pdf" << none << "--pdf";
-        QTest::newRow("export without a file") << QStringList{"--pdf"} << A::Error << none << none << "pdf";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << A::Error << none << none << "bogus";
         QTest::newRow("unknown option beside a document")
             << QStringList{"a.vxl", "--bogus"} << A::Error << none << none << "bogus";
@@ -69,6 +56,52 @@ private slots:
             QCOMPARE(command.Error, QString());
         else
             QVERIFY2(command.Error.contains(error), qPrintable(command.Error));
+    }
+
+    // --pdf takes one order or many; the pages follow the order of the files.
+    void PdfCommand_data()
+    {
+        using A = TCommandLine::TAction;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<A>("action");
+        QTest::addColumn<QString>("pdfFile");
+        QTest::addColumn<QStringList>("orders");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("one order") << QStringList{"--pdf", "out.pdf", "in.vxl"} << A::ExportPdf << "out.pdf"
+                                   << QStringList{"in.vxl"} << QString();
+        QTest::newRow("the order first") << QStringList{"in.vxl", "--pdf", "out.pdf"} << A::ExportPdf
+                                         << "out.pdf" << QStringList{"in.vxl"} << QString();
+        QTest::newRow("one dash") << QStringList{"-pdf", "out.pdf", "in.vxl"} << A::ExportPdf << "out.pdf"
+                                  << QStringList{"in.vxl"} << QString();
+        QTest::newRow("several orders")
+            << QStringList{"--pdf", "month.pdf", "c.vxl", "a.vxl", "Поручение 2.vxl"} << A::ExportPdf
+            << "month.pdf" << QStringList{"c.vxl", "a.vxl", "Поручение 2.vxl"} << QString();
+        QTest::newRow("orders on both sides")
+            << QStringList{"a.vxl", "--pdf", "month.pdf", "b.vxl"} << A::ExportPdf << "month.pdf"
+            << QStringList{"a.vxl", "b.vxl"} << QString();
+        QTest::newRow("one order twice") << QStringList{"--pdf", "out.pdf", "a.vxl", "a.vxl"} << A::ExportPdf
+                                         << "out.pdf" << QStringList{"a.vxl", "a.vxl"} << QString();
+        QTest::newRow("without an order")
+            << QStringList{"--pdf", "out.pdf"} << A::Error << "out.pdf" << QStringList{} << "--pdf";
+        QTest::newRow("an empty file name")
+            << QStringList{"--pdf", "", "a.vxl"} << A::Error << QString() << QStringList{} << "--pdf";
+        QTest::newRow("without a file")
+            << QStringList{"--pdf"} << A::Error << QString() << QStringList{} << "pdf";
+    }
+    void PdfCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(TCommandLine::TAction, action);
+        QFETCH(QString, pdfFile);
+        QFETCH(QStringList, orders);
+        QFETCH(QString, error);
+        const TCommandLine command(QStringList{QStringLiteral("vexilo")} + arguments);
+        QCOMPARE(command.Action, action);
+        QCOMPARE(command.PdfFile, pdfFile);
+        QCOMPARE(command.OrderFiles, orders);
+        // The window is not opened on any of them.
+        QCOMPARE(command.OrderFile, QString());
+        QVERIFY2(command.Error.contains(error), qPrintable(command.Error));
     }
 
     void BatchCommands_data()
