@@ -15,6 +15,12 @@
 
 namespace {
 
+// Qt binds a null QString as SQL NULL; the columns hold "" for nothing.
+QString Text(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 const QString EntryColumns =
     QStringLiteral("id, recorded_at, action, user_name, number, order_date, amount, payee_name, fields");
 const QString TimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ");
@@ -44,7 +50,7 @@ TJournalEntry::TAction ActionOf(const QString &text)
 // The order's date as the journal keeps it: ISO, "" when the order has none (it sorts below every date).
 QString DateText(const QDate &date)
 {
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+    return Text(date.isValid() ? date.toString(Qt::ISODate) : QString());
 }
 
 bool IsDigits(const QString &text)
@@ -58,7 +64,7 @@ QString Column(const QString &text)
 {
     QString column = text.trimmed();
     column.remove(QChar(0));
-    return column;
+    return Text(column);
 }
 
 TJournalEntry EntryOf(const QSqlQuery &query)
@@ -117,8 +123,8 @@ qint64 TOrderJournal::Record(const TClientBankExchange::TOrder &order, TJournalE
             QStringLiteral("INSERT INTO journal (recorded_at, action, user_name, number, order_date, amount, "
                            "payer_account, payee_name, payee_key, payee_inn, payee_account, fields) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-            {when.toUTC().toString(TimeFormat), ActionText(action), FDatabase.UserName(), number,
-             DateText(date), amount, payerAccount, payeeName, TPayeeBook::NameKey(payeeName),
+            {when.toUTC().toString(TimeFormat), ActionText(action), Text(FDatabase.UserName()), number,
+             DateText(date), amount, payerAccount, payeeName, Text(TPayeeBook::NameKey(payeeName)),
              Column(order[14]), Column(order[15]), snapshot});
         if (!insert.next())
             throw Exception(QStringLiteral("База данных %1 не вернула номер записи журнала.")

@@ -9,6 +9,12 @@
 
 namespace {
 
+// Qt binds a null QString as SQL NULL; the columns hold "" for nothing.
+QString Text(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // Each clash means another writer took a number meanwhile; even a busy office does not lose this many in a
 // row.
 constexpr int MaxAttempts = 100;
@@ -40,7 +46,7 @@ qint64 TOrderNumbers::Take(const QString &payerAccount, int year)
                 QStringLiteral("INSERT INTO order_number (payer_account, year, number, taken_at, taken_by) "
                                "SELECT ?, ?, COALESCE(MAX(number), 0) + 1, ?, ? FROM order_number "
                                "WHERE payer_account = ? AND year = ? RETURNING number"),
-                {account, year, Now(), FDatabase.UserName(), account, year});
+                {account, year, Now(), Text(FDatabase.UserName()), account, year});
             if (!query.next())
                 throw Exception(QStringLiteral("База данных %1 не вернула номер поручения.")
                                     .arg(FDatabase.Description()));
@@ -63,5 +69,5 @@ void TOrderNumbers::Register(const QString &payerAccount, int year, qint64 numbe
     FDatabase.Exec(
         QStringLiteral("INSERT INTO order_number (payer_account, year, number, taken_at, taken_by) "
                        "VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
-        {account, year, number, Now(), FDatabase.UserName()});
+        {account, year, number, Now(), Text(FDatabase.UserName())});
 }

@@ -9,6 +9,12 @@
 
 namespace {
 
+// Qt binds a null QString as SQL NULL; the columns hold "" for nothing.
+QString Text(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 const QString PartyColumns =
     QStringLiteral("id, kind, name, inn, kpp, account, bank_name, bik, corr_account");
 
@@ -109,7 +115,7 @@ qint64 TPayeeBook::Save(const TParty &party)
     TParty stored = party;
     for (QString *text : {&stored.Name, &stored.Inn, &stored.Kpp, &stored.Account, &stored.BankName,
                           &stored.Bik, &stored.CorrAccount})
-        *text = text->trimmed();
+        *text = Text(text->trimmed());
     const QString who =
         party.Kind == TParty::TKind::Payer ? QStringLiteral("плательщика") : QStringLiteral("получателя");
     if (stored.Name.isEmpty())
