@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QStringList>
@@ -35,17 +36,17 @@ enum : int
 constexpr int SqliteConstraintPrimaryKey = 1555;
 constexpr int SqliteConstraintUnique = 2067;
 
-// The schema of version 1, the same on both engines but for %1, the auto-numbered key column.
+// The schema of version 1, the same on both engines but for %ID, the auto-numbered key column.
 const char *const SchemaVersion1[] = {
     "CREATE TABLE book_schema (version INTEGER NOT NULL)",
-    "CREATE TABLE party (id %1, kind TEXT NOT NULL, name TEXT NOT NULL, name_key TEXT NOT NULL,"
+    "CREATE TABLE party (id %ID, kind TEXT NOT NULL, name TEXT NOT NULL, name_key TEXT NOT NULL,"
     " inn TEXT NOT NULL, kpp TEXT NOT NULL, account TEXT NOT NULL, bank_name TEXT NOT NULL, bik TEXT NOT "
     "NULL,"
     " corr_account TEXT NOT NULL, updated_at TEXT NOT NULL, UNIQUE (kind, inn, account, bik))",
     "CREATE INDEX party_name ON party (kind, name_key)",
     "CREATE INDEX party_inn ON party (kind, inn)",
     "CREATE INDEX party_account ON party (kind, account)",
-    "CREATE TABLE journal (id %1, recorded_at TEXT NOT NULL, action TEXT NOT NULL, user_name TEXT NOT NULL,"
+    "CREATE TABLE journal (id %ID, recorded_at TEXT NOT NULL, action TEXT NOT NULL, user_name TEXT NOT NULL,"
     " number TEXT NOT NULL, order_date TEXT NOT NULL, amount BIGINT NOT NULL, payer_account TEXT NOT NULL,"
     " payee_name TEXT NOT NULL, payee_key TEXT NOT NULL, payee_inn TEXT NOT NULL, payee_account TEXT NOT "
     "NULL,"
@@ -104,12 +105,13 @@ int SqliteCode(const QSqlError &error)
     return ok ? code : -1;
 }
 
+// The engine's own words, quoted whole enough to keep the cause, which libpq puts after a long socket path.
 QString DriverText(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
-    return text;
+    return Quoted(text, 300);
 }
 
 // libpq says so in the client's language, the server in its own; these are the English and Russian texts.
@@ -162,6 +164,7 @@ TBookDatabase::~TBookDatabase()
 
 void TBookDatabase::Close()
 {
+    FFailedQuery = QSqlQuery();
     if (FDatabase.isValid())
         FDatabase.close();
     FDatabase = QSqlDatabase();
@@ -184,7 +187,7 @@ void TBookDatabase::OpenSqlite(const TDatabaseOptions &options)
         FDatabase.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(FBusyTimeoutMs));
         if (!FDatabase.open())
             throw Exception(QStringLiteral("Не удалось открыть базу данных %1: %2.")
-                                .arg(Quoted(FDescription), Quoted(DriverText(FDatabase.lastError()))));
+                                .arg(Quoted(FDescription), DriverText(FDatabase.lastError())));
     };
     open();
     // SQLite reads the file only at the first statement: that is where a file of something else shows.
@@ -236,8 +239,7 @@ void TBookDatabase::OpenPostgreSql(const TDatabaseOptions &options, const QStrin
                 password.isEmpty()
                     ? QStringLiteral("База данных %1 просит пароль.").arg(Quoted(FDescription))
                     : QStringLiteral("Пароль к базе данных %1 не подошёл.").arg(Quoted(FDescription)));
-        throw Exception(
-            QStringLiteral("Нет связи с базой данных %1: %2.").arg(Quoted(FDescription), Quoted(text)));
+        throw Exception(QStringLiteral("Нет связи с базой данных %1: %2.").arg(Quoted(FDescription), text));
     }
     QSqlQuery user = Exec(QStringLiteral("SELECT current_user"));
     FUserName = user.next() ? user.value(0).toString() : options.UserName;
@@ -279,7 +281,7 @@ void TBookDatabase::CreateOrMigrate()
         refuseNewer(version);
         if (version == 0) {
             for (const char *statement : SchemaVersion1)
-                Exec(QString::fromLatin1(statement).arg(IdColumn()));
+                Exec(QString::fromLatin1(statement).replace(QLatin1String("%ID"), IdColumn()));
             Exec(QStringLiteral("INSERT INTO book_schema (version) VALUES (?)"), {1});
             version = 1;
         }
@@ -325,14 +327,30 @@ bool TBookDatabase::LastWasUniqueViolation() const
 QSqlQuery TBookDatabase::Exec(const QString &sql, const QVariantList &values)
 {
     FLastWasUniqueViolation = false;
+    FFailedQuery = QSqlQuery();
     QSqlQuery query(FDatabase);
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        Fail(query.lastError());
+    // PostgreSQL prepares only queries and changes of rows, not a CREATE or a SET: without values, nothing is
+    // bound and nothing needs preparing.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            Fail(query.lastError());
+        return query;
+    }
+    // PostgreSQL cannot free a prepared statement inside a failed transaction: the failed one is kept until
+    // the transaction is rolled back.
+    if (!query.prepare(sql)) {
+        const QSqlError error = query.lastError();
+        FFailedQuery = std::move(query);
+        Fail(error);
+    }
     for (const QVariant &value : values)
         query.addBindValue(value);
-    if (!query.exec())
-        Fail(query.lastError());
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        FFailedQuery = std::move(query);
+        Fail(error);
+    }
     return query;
 }
 
@@ -365,6 +383,7 @@ void TBookDatabase::Transaction(const std::function<void()> &body)
             rollback.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
             rollback.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
         }
+        FFailedQuery = QSqlQuery();
         FLastWasUniqueViolation = unique;
         throw;
     }
@@ -393,7 +412,7 @@ void TBookDatabase::Fail(const QSqlError &error)
         case SqliteLocked:
             throw Exception(
                 QStringLiteral("База данных %1 занята другой программой дольше %2 с; попробуйте ещё раз.")
-                    .arg(where, QString::number(FBusyTimeoutMs / 1000.0)));
+                    .arg(where, QLocale(QLocale::Russian).toString(FBusyTimeoutMs / 1000.0)));
         case SqliteFull:
             throw Exception(QStringLiteral("Нет места для базы данных %1: диск заполнен.").arg(where));
         case SqliteReadOnly:
@@ -436,6 +455,6 @@ void TBookDatabase::Fail(const QSqlError &error)
         }
     }
     if (cause.isEmpty())
-        throw Exception(QStringLiteral("Ошибка базы данных %1: %2.").arg(where, Quoted(text)));
-    throw Exception(QStringLiteral("Ошибка базы данных %1: %2 (%3).").arg(where, cause, Quoted(text)));
+        throw Exception(QStringLiteral("Ошибка базы данных %1: %2.").arg(where, text));
+    throw Exception(QStringLiteral("Ошибка базы данных %1: %2 (%3).").arg(where, cause, text));
 }

@@ -79,6 +79,7 @@ private:
     TDatabaseOptions::TEngine FEngine;
     QString FConnectionName;
     QSqlDatabase FDatabase;
+    QSqlQuery FFailedQuery;
     QString FSetAsideFile;
     QString FUserName;
     QString FDescription;
