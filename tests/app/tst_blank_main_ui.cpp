@@ -283,6 +283,13 @@ void TestBlankMainUi::menus_data()
                                           "MenuItemFillBank",
                                           "MenuItemUndoFillBank",
                                           "-",
+                                          "MenuItemSavePayee",
+                                          "MenuItemChoosePayee",
+                                          "MenuItemSavePayer",
+                                          "MenuItemChoosePayer",
+                                          "MenuItemJournal",
+                                          "MenuItemCheckPayees",
+                                          "-",
                                           "PrintPreviewMenuItem",
                                           "Print1",
                                           "-",
@@ -291,7 +298,8 @@ void TestBlankMainUi::menus_data()
                              << QStringList{
                                     "MenuItemFontPrint",    "MenuItemAutosum",     "-",
                                     "MenuItemInputControl", "MenuItemInputFilter", "MenuItemTabulateType",
-                                    "MenuItemBankChecks",   "MenuItemDirectory",   "MenuItemEdition"};
+                                    "MenuItemBankChecks",   "MenuItemDirectory",   "MenuItemEdition",
+                                    "MenuItemDatabase"};
     QTest::newRow("MenuItemInputControl")
         << QString::fromUtf8("&Контроль ввода") << 1 << QString()
         << QStringList{"MenuItemInputControlBIK", "MenuItemInputControlRSchet", "MenuItemInputControlKSchet"};
@@ -401,6 +409,20 @@ void TestBlankMainUi::menuItems_data()
         "Загрузить текущий справочник БИК с сайта Банка России", -1);
     row("MenuItemEditionCurrent", "&Текущая (КПП, поля 101–110)", "", false,
         "Бланк с КПП, статусом плательщика и полями 104-110 платежа в бюджет", 0);
+    row("MenuItemSavePayee", "Сохранить получателя", "", false,
+        "Записать наименование, ИНН, КПП, счет и банк получателя в справочник получателей", -1);
+    row("MenuItemChoosePayee", "Выбрать получателя…", "F3", false,
+        "Заполнить реквизиты получателя из справочника получателей", -1);
+    row("MenuItemSavePayer", "Сохранить плательщика", "", false,
+        "Записать наименование, ИНН, КПП, счет и банк плательщика в справочник плательщиков", -1);
+    row("MenuItemChoosePayer", "Выбрать плательщика…", "Shift+F3", false,
+        "Заполнить реквизиты плательщика из справочника плательщиков", -1);
+    row("MenuItemJournal", "Журнал платежных поручений…", "Ctrl+J", false,
+        "Напечатанные и выгруженные поручения: поиск, повтор платежа, выгрузка в 1С", -1);
+    row("MenuItemCheckPayees", "Проверить получателей", "", false,
+        "Сверить банки получателей из справочника со справочником БИК", -1);
+    row("MenuItemDatabase", "База данных…", "", false,
+        "Где хранятся справочник получателей и журнал: файл на этом компьютере или сервер PostgreSQL", -1);
     row("MenuItemEditionClassic", "&Классическая", "", false, "Бланк без КПП и полей 101-110", 1);
 }
 
