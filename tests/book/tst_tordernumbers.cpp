@@ -15,8 +15,9 @@ namespace {
 const QString Account = QStringLiteral("40702810900000000001");
 const char *TakerArgument = "--take";
 
-// The second process of the race: opens the database the arguments name, waits for a line on its input (so
-// that both start together), takes count numbers and writes each on a line. Exit code 0 when all were taken.
+// A process of the race: opens the database the arguments name, says "ready", waits for a line on its input
+// (so that both start together), takes count numbers and writes each on a line. Exit code 0 when all were
+// taken.
 int Taker(int argc, char **argv)
 {
     if (argc != 9)
@@ -35,6 +36,7 @@ int Taker(int argc, char **argv)
     try {
         TBookDatabase database(options, QString(), 30000);
         TOrderNumbers numbers(database);
+        out << "ready" << Qt::endl;
         QTextStream in(stdin);
         in.readLine();
         for (int index = 0; index < count; ++index)
@@ -175,8 +177,16 @@ private slots:
             taker.start(QCoreApplication::applicationFilePath(), arguments);
             QVERIFY(taker.waitForStarted());
         }
+        for (QProcess &taker : takers) {
+            while (!taker.canReadLine())
+                QVERIFY2(taker.waitForReadyRead(60000), taker.readAllStandardError().constData());
+            QCOMPARE(taker.readLine(), QByteArray("ready\n"));
+        }
+        // QProcess writes when waited on: both get the line before either is waited for to the end.
         for (QProcess &taker : takers)
             taker.write("go\n");
+        for (QProcess &taker : takers)
+            QVERIFY(taker.waitForBytesWritten(60000));
         QList<qint64> taken;
         for (QProcess &taker : takers) {
             // A hang guard only: a process takes its numbers in about a second.
