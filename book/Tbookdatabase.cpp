@@ -241,7 +241,9 @@ void TBookDatabase::OpenPostgreSql(const TDatabaseOptions &options, const QStrin
                     : QStringLiteral("Пароль к базе данных %1 не подошёл.").arg(Quoted(FDescription)));
         throw Exception(QStringLiteral("Нет связи с базой данных %1: %2.").arg(Quoted(FDescription), text));
     }
-    QSqlQuery user = Exec(QStringLiteral("SELECT current_user"));
+    // The login, not the role an office may have its accountants work as (ALTER ROLE ... SET role), so that
+    // the journal tells them apart.
+    QSqlQuery user = Exec(QStringLiteral("SELECT session_user"));
     FUserName = user.next() ? user.value(0).toString() : options.UserName;
     if (options.UserName.isEmpty())
         FDescription = QStringLiteral("%1@%2").arg(FUserName, FDescription.mid(1));

@@ -294,6 +294,31 @@ private slots:
         QVERIFY2(failure.contains(QStringLiteral("vexilo_pw@")), qPrintable(failure));
     }
 
+    // An office's accountants log in each as themselves and work as one role that owns the book (README): the
+    // journal's user is the login, and the tables belong to the shared role, so that the others can use them.
+    void LoginWorkingAsSharedRole()
+    {
+        SKIP_WITHOUT_POSTGRESQL(TEngine::PostgreSQL);
+        TTestDatabase fixture(TEngine::PostgreSQL, TestDatabase::PasswordUser);
+        const QString login = fixture.Options.DatabaseName + QStringLiteral("_login");
+        TTestDatabase::Maintain(
+            QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2").arg(login, TestDatabase::PasswordUser));
+        const auto drop =
+            qScopeGuard([&] { TTestDatabase::Maintain(QStringLiteral("DROP ROLE %1").arg(login)); });
+        TTestDatabase::Maintain(
+            QStringLiteral("ALTER ROLE %1 SET role = '%2'").arg(login, TestDatabase::PasswordUser));
+        TDatabaseOptions options = fixture.Options;
+        options.UserName = login;
+        {
+            TBookDatabase database(options);
+            QCOMPARE(database.UserName(), login);
+        }
+        TRawConnection raw(fixture.Options);
+        QCOMPARE(raw.Column(
+                     QStringLiteral("SELECT DISTINCT tableowner FROM pg_tables WHERE schemaname = 'public'")),
+                 QStringList{TestDatabase::PasswordUser});
+    }
+
     // No server behind the socket folder, or no database of that name on the server.
     void Unreachable_data()
     {
