@@ -4,6 +4,7 @@
 #include "app/Tbankdirectorycommands.h"
 #include "app/Tbankfiller.h"
 #include "app/Tbatchexport.h"
+#include "app/Tbookcommands.h"
 #include "app/Tostrelerror.h"
 #include "document/Tclientbankexchange.h"
 #include "document/Tenppayment.h"
@@ -77,6 +78,7 @@ TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_un
     WireBankChecks();
     WireEdition();
     WireDirectory();
+    WireBook();
     ApplyThemeIcons();
     // Every window of the program shows its icon, the boxes and the About box too.
     QApplication::setWindowIcon(ApplicationIcon());
@@ -494,16 +496,23 @@ void TFormVexilo::PrintCopies(int count, QPrinter *printer)
             QStringLiteral("Vexilo - Печать"), TMsgIcon::Warning,
             TMsgButton::Yes | TMsgButton::No) != TMsgButton::Yes)
         return;
+    bool printed = false;
+    const bool pdf = printer && printer->outputFormat() == QPrinter::PdfFormat;
     if (printer) {
         // The dialog's copies are runs of their own: the printer makes one of each.
         printer->setCopyCount(1);
-        if (printer->outputFormat() == QPrinter::PdfFormat) {
-            fields.PrintBlank(false, *PrintFont, printer, count);
-            return;
-        }
+        if (pdf)
+            printed = fields.PrintBlank(false, *PrintFont, printer, count);
     }
-    for (int copy = 0; copy < count; ++copy)
-        fields.PrintBlank(false, *PrintFont, printer);
+    for (int copy = 0; !pdf && copy < count; ++copy)
+        printed = fields.PrintBlank(false, *PrintFont, printer) || printed;
+    // The journal hears of the order once it is out, and cannot take the print back.
+    if (printed) {
+        TClientBankExchange::TOrder order;
+        for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
+            order[i] = fields.GetFieldText(i);
+        FBook->Record(order, pdf ? TJournalEntry::TAction::Pdf : TJournalEntry::TAction::Print);
+    }
 }
 
 void TFormVexilo::SetFileName(const QString &name)
@@ -524,6 +533,7 @@ void TFormVexilo::BtnNewClick()
     fields.ClearFields();
     SetFileName(Untitled);
     FBankFiller->Forget();
+    FBook->NewOrder();
     // An empty order is shown as the user chose.
     ShowEdition(EditionOptions && EditionOptions->Current);
 }
@@ -563,6 +573,7 @@ void TFormVexilo::OpenDocument(const QString &path)
         return;
     SetFileName(fullPath);
     FBankFiller->Forget();
+    FBook->OrderOpened();
     ShowEdition(EditionOptions->Current || reader.HasCurrentFields());
 }
 
@@ -636,6 +647,8 @@ void TFormVexilo::FocusChanged(QWidget *old, QWidget *now)
         return;
     if (old == ui->Edit7 || old == ui->Edit16)
         EditExit_RSchet(old);
+    if (old == ui->Edit7)
+        FBook->PayerAccountLeft();
     else if (old == ui->Edit10 || old == ui->Edit13)
         EditExit_KSchet(old);
     else if (old == ui->Edit9 || old == ui->Edit12)
@@ -788,6 +801,33 @@ void TFormVexilo::WireDirectory()
     const auto status = [this](const QString &text) { ui->StatusBar1->showMessage(text); };
     connect(FBankFiller, &TBankFiller::Status, this, status);
     connect(FDirectoryCommands, &TBankDirectoryCommands::Status, this, status);
+}
+
+void TFormVexilo::WireBook()
+{
+    TBookCommands::TActions actions;
+    actions.SavePayee = ui->MenuItemSavePayee;
+    actions.ChoosePayee = ui->MenuItemChoosePayee;
+    actions.SavePayer = ui->MenuItemSavePayer;
+    actions.ChoosePayer = ui->MenuItemChoosePayer;
+    actions.Journal = ui->MenuItemJournal;
+    actions.CheckPayees = ui->MenuItemCheckPayees;
+    actions.Database = ui->MenuItemDatabase;
+    FBook = new TBookCommands(this, OrderControls(), FDirectory, actions);
+    connect(FBook, &TBookCommands::Status, this,
+            [this](const QString &text) { ui->StatusBar1->showMessage(text); });
+    connect(FBook, &TBookCommands::OpenAsNew, this, &TFormVexilo::OpenAsNew);
+}
+
+void TFormVexilo::OpenAsNew(const TClientBankExchange::TOrder &order)
+{
+    TBlankFields fields(OrderControls());
+    fields.ClearFields();
+    for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
+        fields.SetFieldText(i, order[i]);
+    SetFileName(Untitled);
+    FBankFiller->Forget();
+    ShowEdition(EditionOptions->Current || fields.HasCurrentFields());
 }
 
 void TFormVexilo::WireEdition()
@@ -976,12 +1016,15 @@ void TFormVexilo::MenuItemExport1CClick()
             path += QStringLiteral(".txt");
         FExchangeFileName = path;
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             TDialogs::Instance().MessageBox(this,
                                             QStringLiteral("Файл %1 не записан: %2")
                                                 .arg(QDir::toNativeSeparators(path), file.errorString()),
                                             QStringLiteral("Vexilo - Ошибка записи файла!"), TMsgIcon::Error,
                                             TMsgButton::Ok);
+            return;
+        }
+        FBook->Record(order, TJournalEntry::TAction::Export1C);
     });
 }
 
@@ -1050,6 +1093,7 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
         fields.SetFieldText(i, order[i]);
     SetFileName(Untitled);
     FBankFiller->Forget();
+    FBook->OrderOpened();
     // What was not taken is said: a value left out of the blank, documents of other kinds.
     if (file.Orders().size() == 1 && !skipped.isEmpty())
         notes.prepend(skipped);

@@ -24,6 +24,7 @@ class QPrinter;
 class TBankDirectoryCommands;
 class TBankFiller;
 class TBlankFields;
+class TBookCommands;
 
 // The payment order window: the form's 24 fields under a menu and a tool bar, with a status bar.
 // The fields are the document; everything else reads or writes them.
@@ -154,6 +155,11 @@ private:
     TBankDirectory FDirectory;
     TBankFiller *FBankFiller = nullptr;
     TBankDirectoryCommands *FDirectoryCommands = nullptr;
+    // The payee book and the journal of orders: the database opens on the first command that needs it.
+    void WireBook();
+    // An order of the journal, put in as a new untitled one.
+    void OpenAsNew(const std::array<QString, TBlankFields::OrderFieldCount> &order);
+    TBookCommands *FBook = nullptr;
     // Shows the current edition when a box of its fields gets a text, however it got there.
     void CurrentFieldChange(const QString &text);
     // The classic size of the window, which the current edition grows by its tax row.
