@@ -12,7 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+#include <atomic>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using TEngine = TDatabaseOptions::TEngine;
 
@@ -220,6 +224,32 @@ private slots:
         QCOMPARE(raw.Column(QStringLiteral("SELECT version FROM book_schema")),
                  QStringList{QStringLiteral("1")});
         QCOMPARE(raw.Column(IndexQuery(engine)), Indexes);
+    }
+
+    // Several programs starting at once on a new book: one creates the tables, the others find them made.
+    void CreatedOnceByManyAtOnce_data() { TestDatabase::AddEngineRows(); }
+    void CreatedOnceByManyAtOnce()
+    {
+        QFETCH(TEngine, engine);
+        SKIP_WITHOUT_POSTGRESQL(engine);
+        TTestDatabase fixture(engine);
+        std::array<QString, 4> failures;
+        std::vector<std::thread> threads;
+        std::atomic<int> ready{0};
+        for (QString &failure : failures)
+            threads.emplace_back([&] {
+                ++ready;
+                while (ready < int(failures.size()))
+                    std::this_thread::yield();
+                failure = FailureOf([&] { TBookDatabase database(fixture.Options); });
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const QString &failure : failures)
+            QVERIFY2(failure == QStringLiteral("<no failure>"), qPrintable(failure));
+        TRawConnection raw(fixture.Options);
+        QCOMPARE(raw.Column(QStringLiteral("SELECT version FROM book_schema")),
+                 QStringList{QStringLiteral("1")});
     }
 
     // A book a later program made is refused, and left exactly as it was.
