@@ -113,6 +113,19 @@ private slots:
         QVERIFY2(Depends().contains(package), qPrintable(Field(QStringLiteral("Depends"))));
     }
 
+    // Loaded by Qt, not linked: SQLite's driver holds the user's own payee book and journal, PostgreSQL's
+    // only an office's shared one.
+    void DatabaseDrivers()
+    {
+        QVERIFY2(Depends().contains(QStringLiteral("libqt6sql6-sqlite")),
+                 qPrintable(Field(QStringLiteral("Depends"))));
+        const QString recommends = Field(QStringLiteral("Recommends"));
+        QVERIFY2(recommends.split(QStringLiteral(", ")).contains(QStringLiteral("libqt6sql6-psql")),
+                 qPrintable(recommends));
+        QVERIFY2(!Depends().contains(QStringLiteral("libqt6sql6-psql")),
+                 qPrintable(Field(QStringLiteral("Depends"))));
+    }
+
     void DependsGiveTheFacesTheProgramShows_data()
     {
         QTest::addColumn<QString>("pattern");
