@@ -3,9 +3,13 @@
 #include "platform/Tqtdialogs.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QtTest>
 
 #include <functional>
@@ -123,6 +127,55 @@ private slots:
         // The range's controls are Qt's: were they renamed, this test would see none and must say so.
         QVERIFY(found > 0);
         QCOMPARE(shown, QStringList());
+    }
+
+    void PasswordBoxHidesWhatIsTyped_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK gives the text") << true;
+        QTest::newRow("Отмена gives nothing") << false;
+    }
+
+    void PasswordBoxHidesWhatIsTyped()
+    {
+        QFETCH(bool, accept);
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QString caption;
+        QStringList buttons;
+        WhenShown<QInputDialog>([&](QInputDialog *dialog) {
+            caption = dialog->windowTitle();
+            auto *edit = dialog->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            echo = edit->echoMode();
+            edit->insert(QStringLiteral("пароль 1"));
+            for (QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
+                buttons << button->text();
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        TQtDialogs dialogs;
+        const std::optional<QString> password =
+            dialogs.Password(nullptr, QStringLiteral("Подключение"), QStringLiteral("Пароль:"));
+        QCOMPARE(caption, QStringLiteral("Подключение"));
+        QCOMPARE(echo, QLineEdit::Password);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Отмена")}));
+        QCOMPARE(password, accept ? std::optional<QString>(QStringLiteral("пароль 1")) : std::nullopt);
+    }
+
+    void ExecRunsTheDialogModally()
+    {
+        QDialog dialog;
+        bool wasModal = false;
+        WhenShown<QDialog>([&](QDialog *shown) {
+            wasModal = shown == &dialog;
+            shown->accept();
+        });
+        TQtDialogs dialogs;
+        QCOMPARE(dialogs.Exec(dialog), int(QDialog::Accepted));
+        QVERIFY(wasModal);
     }
 };
 
