@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -21,6 +22,9 @@ TJournalDialog::TJournalDialog(TBookDatabase &database, QWidget *parent)
     ui->DateFrom->setDate(QDate(today.year(), today.month(), 1));
     ui->DateTo->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     ui->TableJournal->setModel(FModel);
+    // The payee takes what the other columns leave; they are sized to their texts once the first page is in.
+    ui->TableJournal->horizontalHeader()->setSectionResizeMode(TJournalModel::PayeeColumn,
+                                                               QHeaderView::Stretch);
     connect(ui->TableJournal->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TJournalDialog::SelectionChanged);
     connect(FModel, &QAbstractItemModel::rowsInserted, this, &TJournalDialog::ShowCount);
@@ -30,6 +34,7 @@ TJournalDialog::TJournalDialog(TBookDatabase &database, QWidget *parent)
     connect(ui->BtnOpen, &QPushButton::clicked, this, &TJournalDialog::OpenClick);
     connect(ui->BtnExport, &QPushButton::clicked, this, &TJournalDialog::ExportClick);
     FindClick();
+    ui->TableJournal->resizeColumnsToContents();
 }
 
 TJournalDialog::~TJournalDialog() = default;
