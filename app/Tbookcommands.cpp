@@ -89,8 +89,7 @@ TBookDatabase &TBookCommands::Database(bool askPassword)
     try {
         FDatabase = std::make_unique<TBookDatabase>(options, FPassword);
     } catch (const TBookDatabase::TPasswordNeeded &) {
-        // A password kept from earlier in the run no longer serves: the user is
-        // asked again.
+        // A password kept from earlier in the run no longer serves: the user is asked again.
         FPassword.clear();
         if (!askPassword)
             throw;
@@ -103,14 +102,14 @@ TBookDatabase &TBookCommands::Database(bool askPassword)
         FDatabase = std::make_unique<TBookDatabase>(options, *password);
         FPassword = *password;
     }
+    FCompletionWaits = false;
     const QString setAside = FDatabase->SetAsideFile();
     if (!setAside.isEmpty() && setAside != FToldSetAside) {
         FToldSetAside = setAside;
         TDialogs::Instance().MessageBox(
             FWindow,
-            QStringLiteral("Файл базы данных был поврежден и сохранен как %1. "
-                           "Создана новая пустая база "
-                           "данных %2.")
+            QStringLiteral(
+                "Файл базы данных был поврежден и сохранен как %1. Создана новая пустая база данных %2.")
                 .arg(Quoted(QDir::toNativeSeparators(setAside)), Quoted(FDatabase->Description())),
             Caption, TMsgIcon::Warning, TMsgButton::Ok);
     }
@@ -210,8 +209,7 @@ void TBookCommands::OpenJournal()
         return;
     if (!order)
         return;
-    // A repeated payment is a new one: dated today, and numbered as a new order
-    // is.
+    // A repeated payment is a new one: dated today, and numbered as a new order is.
     (*order)[NumberField].clear();
     (*order)[DateField] = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     FFilling = true;
@@ -224,11 +222,10 @@ void TBookCommands::OpenJournal()
 void TBookCommands::CheckPayees()
 {
     if (FDirectory.IsEmpty()) {
-        TDialogs::Instance().MessageBox(
-            FWindow,
-            QStringLiteral("Справочник БИК не загружен: получателей не с чем сверить. "
-                           "Загрузите его: Опции → Справочник БИК."),
-            Caption, TMsgIcon::Information, TMsgButton::Ok);
+        TDialogs::Instance().MessageBox(FWindow,
+                                        QStringLiteral("Справочник БИК не загружен: получателей не с чем "
+                                                       "сверить. Загрузите его: Опции → Справочник БИК."),
+                                        Caption, TMsgIcon::Information, TMsgButton::Ok);
         return;
     }
     QList<TParty> payees;
@@ -254,23 +251,23 @@ void TBookCommands::CheckPayees()
     }
     const QString day = FDirectory.BusinessDay().toString(QStringLiteral("dd.MM.yyyy"));
     if (rows.isEmpty()) {
-        TDialogs::Instance().MessageBox(FWindow,
-                                        QStringLiteral("Получателей в справочнике: %1. Их банки совпадают со "
-                                                       "справочником БИК от %2.")
-                                            .arg(payees.size())
-                                            .arg(day),
-                                        Caption, TMsgIcon::Information, TMsgButton::Ok);
+        TDialogs::Instance().MessageBox(
+            FWindow,
+            QStringLiteral("Получателей в справочнике: %1. Их банки совпадают со справочником БИК от %2.")
+                .arg(payees.size())
+                .arg(day),
+            Caption, TMsgIcon::Information, TMsgButton::Ok);
         return;
     }
-    TDialogs::Instance().ChooseItem(FWindow, Caption,
-                                    QStringLiteral("Получатели, чьи банки расходятся со справочником БИК от "
-                                                   "%1: %2 из %3.")
-                                        .arg(day)
-                                        .arg(rows.size())
-                                        .arg(payees.size()),
-                                    {QStringLiteral("Получатель"), QStringLiteral("ИНН"),
-                                     QStringLiteral("БИК"), QStringLiteral("Расхождение")},
-                                    rows);
+    TDialogs::Instance().ChooseItem(
+        FWindow, Caption,
+        QStringLiteral("Получатели, чьи банки расходятся со справочником БИК от %1: %2 из %3.")
+            .arg(day)
+            .arg(rows.size())
+            .arg(payees.size()),
+        {QStringLiteral("Получатель"), QStringLiteral("ИНН"), QStringLiteral("БИК"),
+         QStringLiteral("Расхождение")},
+        rows);
 }
 
 void TBookCommands::DatabaseSettings()
@@ -282,14 +279,14 @@ void TBookCommands::DatabaseSettings()
     const TDatabaseOptions after(TDatabaseOptions::DatabaseKey());
     if (SameOptions(before, after))
         return;
-    // Another database: the open one is closed, and what was learnt about it is
-    // forgotten.
+    // Another database: the open one is closed, and what was learnt about it is forgotten.
     Close();
-    FPassword.clear();
+    // A password the dialog's check was given serves the new database for the run.
+    FPassword = dialog.Password();
     FCompletionOff = false;
-    emit Status(QStringLiteral("База данных изменена: она будет открыта при "
-                               "первой команде справочника или "
-                               "журнала."));
+    FCompletionWaits = false;
+    emit Status(QStringLiteral(
+        "База данных изменена: она будет открыта при первой команде справочника или журнала."));
 }
 
 void TBookCommands::Record(const TClientBankExchange::TOrder &order, TJournalEntry::TAction action)
@@ -357,8 +354,7 @@ void TBookCommands::AttachCompleter(QLineEdit *edit, TParty::TKind kind)
 {
     auto *model = new QStringListModel(this);
     auto *completer = new QCompleter(model, edit);
-    // The book has matched the names already, letter case and ё aside; the popup
-    // shows them all.
+    // The book has matched the names already, letter case and ё aside; the popup shows them all.
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     edit->setCompleter(completer);
@@ -374,11 +370,12 @@ void TBookCommands::Complete(QLineEdit *edit, TParty::TKind kind, QStringListMod
     QCompleter *completer = edit->completer();
     const QString prefix = text.trimmed();
     QStringList names;
-    if (!FFilling && !FCompletionOff && prefix.size() >= CompletionStart && InUse()) {
+    if (!FFilling && !FCompletionOff && !FCompletionWaits && prefix.size() >= CompletionStart && InUse()) {
         try {
             names = TPayeeBook(Database(false)).CompleteNames(kind, prefix);
         } catch (const TBookDatabase::TPasswordNeeded &) {
-            // Typing never asks for a password: a command does.
+            // Typing never asks for a password, nor knocks at the server at every key: the next command asks.
+            FCompletionWaits = true;
         } catch (const Exception &e) {
             Close();
             FCompletionOff = true;

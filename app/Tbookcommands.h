@@ -97,6 +97,8 @@ private:
     bool FNewOrder = false;
     // A failure of the database while the user types stops the type-ahead for the run.
     bool FCompletionOff = false;
+    // The server wants a password no command has given yet: the type-ahead waits for one that opens it.
+    bool FCompletionWaits = false;
     // The window is being filled from the book: its own edits set off no type-ahead.
     bool FFilling = false;
 };

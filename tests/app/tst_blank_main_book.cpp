@@ -248,6 +248,16 @@ private slots:
         start.Dialogs.AnswerExec([](QDialog &) { return int(QDialog::Rejected); });
         (payee ? start.Form().MenuItemChoosePayee : start.Form().MenuItemChoosePayer)->trigger();
         QCOMPARE(Texts(start.Order(), side), QStringList(side.size(), QString()));
+
+        // A payer picked for a new order makes its account known: the order takes its number.
+        start.Dialogs.AnswerExec([](QDialog &dialog) {
+            auto &chooser = dynamic_cast<TPayeeDialog &>(dialog);
+            chooser.Form().TableParties->selectRow(0);
+            chooser.Form().BtnChoose->click();
+            return chooser.result();
+        });
+        (payee ? start.Form().MenuItemChoosePayee : start.Form().MenuItemChoosePayer)->trigger();
+        QCOMPARE(start.Edit(0)->text(), payee ? QString() : QStringLiteral("1"));
     }
 
     // Two letters of a stored name bring up the names of the book in a popup;
@@ -520,6 +530,13 @@ private slots:
         const TClientBankExchange::TOrder order = start.Order();
         const auto asked = [&start] { return start.Dialogs.Calls(TDialogCall::TKind::Password).size(); };
 
+        // Typing a name asks for no password.
+        start.Form().New1->trigger();
+        start.Edit(20)->setFocus(Qt::MouseFocusReason);
+        Type(start.Edit(20), QStringLiteral("Каз"));
+        QCOMPARE(asked(), 0);
+        start.Fill(order);
+
         start.Dialogs.AnswerPassword(std::nullopt);
         start.Form().MenuItemSavePayee->trigger();
         QCOMPARE(asked(), 1);
@@ -544,6 +561,18 @@ private slots:
         QVERIFY(start.Dialogs.Calls(TDialogCall::TKind::Password)
                     .first()
                     .Text.contains(TestDatabase::PasswordUser));
+
+        // A failed command closes the database; the next one opens it again with the password of the run.
+        TClientBankExchange::TOrder nameless = order;
+        for (const int index : {14, 15, 11})
+            nameless[index].clear();
+        start.Fill(nameless);
+        start.Form().MenuItemSavePayee->trigger();
+        QCOMPARE(start.DatabaseBoxes().size(), 2);
+        start.Fill(order);
+        start.Form().MenuItemSavePayee->trigger();
+        QCOMPARE(start.DatabaseBoxes().size(), 2);
+        QCOMPARE(asked(), 3);
     }
 
     // A file that is not a database is set aside and a fresh book made: the user
