@@ -29,6 +29,14 @@ TJournalDialog::TJournalDialog(TBookDatabase &database, QWidget *parent)
             &TJournalDialog::SelectionChanged);
     connect(FModel, &QAbstractItemModel::rowsInserted, this, &TJournalDialog::ShowCount);
     connect(FModel, &QAbstractItemModel::modelReset, this, &TJournalDialog::ShowCount);
+    // Told once the view's scrolling that asked for the page is over: a box must not open inside it.
+    connect(
+        FModel, &TJournalModel::PageFailed, this,
+        [this](const QString &message) {
+            ShowCount();
+            Tell(QStringLiteral("Журнал прочитан не до конца.\n\n") + message, TMsgIcon::Error);
+        },
+        Qt::QueuedConnection);
     connect(ui->TableJournal, &QTableView::doubleClicked, this, &TJournalDialog::OpenClick);
     connect(ui->BtnFind, &QPushButton::clicked, this, &TJournalDialog::FindClick);
     connect(ui->BtnOpen, &QPushButton::clicked, this, &TJournalDialog::OpenClick);
@@ -94,9 +102,6 @@ void TJournalDialog::ShowCount()
     ui->LabelCount->setText(FModel->canFetchMore(QModelIndex())
                                 ? QStringLiteral("Показано поручений: %1, есть еще").arg(FModel->rowCount())
                                 : QStringLiteral("Поручений: %1").arg(FModel->rowCount()));
-    // A page that failed to come is told once, where the user scrolled to it.
-    if (!FModel->Failure().isEmpty())
-        Tell(QStringLiteral("Журнал прочитан не до конца.\n\n") + FModel->Failure(), TMsgIcon::Error);
 }
 
 QList<TClientBankExchange::TOrder> TJournalDialog::SelectedOrders() const

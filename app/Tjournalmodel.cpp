@@ -57,6 +57,7 @@ void TJournalModel::fetchMore(const QModelIndex &parent)
     } catch (const Exception &e) {
         FFailure = e.Message();
         FAtEnd = true;
+        emit PageFailed(FFailure);
         return;
     }
     FAtEnd = page.size() < FPageSize;

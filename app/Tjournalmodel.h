@@ -43,13 +43,16 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
-    // A failure of the database ends the listing (canFetchMore turns false) and is kept in Failure(): a view
-    // calls this from its scrolling, where nothing may be thrown.
+    // A failure of the database ends the listing (canFetchMore turns false), is kept in Failure() and
+    // signalled with PageFailed: a view calls this from its scrolling, where nothing may be thrown.
     void fetchMore(const QModelIndex &parent) override;
 
     static QString ActionText(TJournalEntry::TAction action);
     // Kopecks as the amount field writes them: "1500-50".
     static QString AmountText(qint64 kopecks);
+
+signals:
+    void PageFailed(const QString &message);
 
 private:
     QList<TJournalEntry> ReadPage() const;

@@ -281,6 +281,29 @@ private slots:
         QVERIFY(dialog.Model().Failure().isEmpty());
     }
 
+    void pageThatFailsIsTold()
+    {
+        Open();
+        for (int i = 0; i < 12; ++i)
+            Record(Order(FMonth, QString::number(100 + i), QStringLiteral("АО Василек"),
+                         QStringLiteral("7702345672"), QStringLiteral("10-00")));
+        TScriptedDialogs dialogs;
+        TJournalDialog dialog(*FDatabase);
+        dialog.Model().SetPageSize(5);
+        QVERIFY(dialog.FindClick());
+        QCOMPARE(dialog.Model().rowCount(), 5);
+        FDatabase->Exec(QStringLiteral("DROP TABLE journal"));
+        dialog.Model().fetchMore(QModelIndex());
+        QTRY_COMPARE(dialogs.MessageBoxes().size(), 1);
+        QCOMPARE(dialogs.MessageBoxes().first().Icon, TMsgIcon::Error);
+        QVERIFY(
+            dialogs.MessageBoxes().first().Text.startsWith(QStringLiteral("Журнал прочитан не до конца.")));
+        // The rows read stay, and no more pages are asked for.
+        QCOMPARE(dialog.Model().rowCount(), 5);
+        QVERIFY(!dialog.Model().canFetchMore(QModelIndex()));
+        QCOMPARE(dialog.Form().LabelCount->text(), QStringLiteral("Поручений: 5"));
+    }
+
     void openAsNew_data()
     {
         QTest::addColumn<bool>("doubleClick");
