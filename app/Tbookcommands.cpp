@@ -146,13 +146,11 @@ TClientBankExchange::TOrder TBookCommands::Order() const
 
 void TBookCommands::Fill(const TClientBankExchange::TOrder &order)
 {
-    FFilling = true;
     TBlankFields fields(FOrderControls);
     for (int i = 0; i < TBlankFields::OrderFieldCount; ++i) {
         if (fields.GetFieldText(i) != order[i])
             fields.SetFieldText(i, order[i]);
     }
-    FFilling = false;
 }
 
 void TBookCommands::FillParty(const TParty &party)
@@ -212,9 +210,7 @@ void TBookCommands::OpenJournal()
     // A repeated payment is a new one: dated today, and numbered as a new order is.
     (*order)[NumberField].clear();
     (*order)[DateField] = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    FFilling = true;
     emit OpenAsNew(*order);
-    FFilling = false;
     NewOrder();
     TakeNumber();
 }
@@ -370,7 +366,7 @@ void TBookCommands::Complete(QLineEdit *edit, TParty::TKind kind, QStringListMod
     QCompleter *completer = edit->completer();
     const QString prefix = text.trimmed();
     QStringList names;
-    if (!FFilling && !FCompletionOff && !FCompletionWaits && prefix.size() >= CompletionStart && InUse()) {
+    if (!FCompletionOff && !FCompletionWaits && prefix.size() >= CompletionStart && InUse()) {
         try {
             names = TPayeeBook(Database(false)).CompleteNames(kind, prefix);
         } catch (const TBookDatabase::TPasswordNeeded &) {

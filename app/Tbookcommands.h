@@ -99,6 +99,4 @@ private:
     bool FCompletionOff = false;
     // The server wants a password no command has given yet: the type-ahead waits for one that opens it.
     bool FCompletionWaits = false;
-    // The window is being filled from the book: its own edits set off no type-ahead.
-    bool FFilling = false;
 };
