@@ -23,7 +23,10 @@
 
 namespace {
 
-constexpr int OrderCount = 1000000;
+// VEXILO_BENCH_ORDERS gives a smaller journal for a quick look.
+const int OrderCount = qEnvironmentVariableIsSet("VEXILO_BENCH_ORDERS")
+                           ? qEnvironmentVariableIntValue("VEXILO_BENCH_ORDERS")
+                           : 1000000;
 constexpr int PayeeCount = 2000;
 constexpr int AccountCount = 10;
 constexpr int RowsPerInsert = 100;
@@ -74,7 +77,8 @@ public:
         if (engine == TDatabaseOptions::TEngine::SQLite) {
             const QString kept = qEnvironmentVariable("VEXILO_BENCH_DIR");
             options.File = (kept.isEmpty() ? FFolder.path() : kept) + QStringLiteral("/bench.sqlite");
-            QFile::remove(options.File);
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(options.File + suffix);
         } else {
             options.Host = qEnvironmentVariable("VEXILO_PGHOST");
             options.UserName = QStringLiteral("vexilo");
@@ -249,8 +253,14 @@ void List(benchmark::State &state, TDatabaseOptions::TEngine engine, const TJour
 {
     TOrderJournal journal(Bench(engine).Database());
     std::optional<TJournalCursor> cursor;
-    for (int page = 0; page < skipPages; ++page)
-        cursor = TOrderJournal::CursorAfter(journal.List(filter, cursor).back());
+    for (int page = 0; page < skipPages; ++page) {
+        const QList<TJournalEntry> entries = journal.List(filter, cursor);
+        if (entries.isEmpty()) {
+            state.SkipWithError("the filter found too few pages");
+            return;
+        }
+        cursor = TOrderJournal::CursorAfter(entries.back());
+    }
     qsizetype rows = 0;
     for (auto _ : state) {
         const QList<TJournalEntry> entries = journal.List(filter, cursor);
