@@ -5,6 +5,7 @@
 #include "app/Tbankfiller.h"
 #include "app/Tbatchexport.h"
 #include "app/Tbookcommands.h"
+#include "app/Tmultiprint.h"
 #include "app/Tostrelerror.h"
 #include "document/Tclientbankexchange.h"
 #include "document/Tenppayment.h"
@@ -168,6 +169,7 @@ void TFormVexilo::WireControls()
     connect(ui->AboutMenuItem, &QAction::triggered, this, &TFormVexilo::AboutMenuItemClick);
     connect(ui->MenuItemFontPrint, &QAction::triggered, this, &TFormVexilo::MenuItemFontPrintClick);
     connect(ui->Print1, &QAction::triggered, this, &TFormVexilo::BtnPrintClick);
+    connect(ui->MenuItemMultiPrint, &QAction::triggered, this, &TFormVexilo::MenuItemMultiPrintClick);
     connect(ui->BtnPrint, &QToolButton::clicked, this, &TFormVexilo::BtnPrintClickSimple);
     connect(ui->PrintPreviewMenuItem, &QAction::triggered, this, &TFormVexilo::BtnPrintPreviewClick);
     connect(ui->BtnPrintPreview, &QToolButton::clicked, this, &TFormVexilo::BtnPrintPreviewClick);
@@ -476,6 +478,17 @@ void TFormVexilo::BtnPrintPreviewClick()
         TBlankFields fields(OrderControls());
         fields.PrintCurrent = FCurrentShown;
         fields.PrintBlank(true, *PrintFont);
+    });
+}
+
+void TFormVexilo::MenuItemMultiPrintClick()
+{
+    Guarded("MenuItemMultiPrintClick", [this] {
+        TMultiPrint::TPrinted printed;
+        if (!TMultiPrint::Run(this, *PrintFont, TMultiPrint::TMode::Ask, &printed))
+            return;
+        for (const TClientBankExchange::TOrder &order : printed.Orders)
+            FBook->Record(order, printed.Pdf ? TJournalEntry::TAction::Pdf : TJournalEntry::TAction::Print);
     });
 }
 

@@ -74,6 +74,7 @@ public:
     void BtnPrintClick();
     void BtnPrintClickSimple();
     void BtnPrintPreviewClick();
+    void MenuItemMultiPrintClick();
     // Prints the order count times (nothing for 0 or less): on printer as set up by the print dialog, or on
     // the system's printer. Each copy is a job of its own; a PDF file gets a page per copy.
     void PrintCopies(int count, QPrinter *printer = nullptr);

@@ -21,7 +21,7 @@ QString TMultiPrint::Caption()
     return QStringLiteral("Vexilo - Печать нескольких поручений");
 }
 
-bool TMultiPrint::Run(QWidget *parent, const TPrintFont &font, TMode mode)
+bool TMultiPrint::Run(QWidget *parent, const TPrintFont &font, TMode mode, TPrinted *printed)
 {
     TDialogs &dialogs = TDialogs::Instance();
     const std::optional<QStringList> chosen =
@@ -39,6 +39,7 @@ bool TMultiPrint::Run(QWidget *parent, const TPrintFont &font, TMode mode)
     std::vector<std::unique_ptr<TQRListForm>> forms;
     TQRListForm::TForms pages;
     QStringList cut;
+    QList<TClientBankExchange::TOrder> orders;
     for (const QString &path : *chosen) {
         std::array<QString, TBlankFields::FieldCount> texts;
         TBlankFields::TCurrentTexts current;
@@ -50,6 +51,9 @@ bool TMultiPrint::Run(QWidget *parent, const TPrintFont &font, TMode mode)
         }
         TBlankFields order(texts, &current);
         order.PrintCurrent = printCurrent;
+        TClientBankExchange::TOrder &value = orders.emplace_back();
+        for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
+            value[i] = order.GetFieldText(i);
         forms.push_back(std::make_unique<TQRListForm>(order.Edition()));
         order.FillForm(*forms.back(), font);
         pages.append(forms.back().get());
@@ -97,7 +101,10 @@ bool TMultiPrint::Run(QWidget *parent, const TPrintFont &font, TMode mode)
             return false;
         // The copies are the job's own, collated: the printer makes one of each.
         printer.setCopyCount(1);
+        const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
         TQRListForm::Print(pages, printer, *copies);
+        if (printed)
+            *printed = {orders, pdf};
         return true;
     } catch (const Exception &e) {
         dialogs.MessageBox(parent, QStringLiteral("Поручения не напечатаны: ") + e.Message(),

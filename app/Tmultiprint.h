@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/Tclientbankexchange.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +23,18 @@ public:
         Preview
     };
 
+    // What went to the printer, for the journal: every order of the job, and whether the printer wrote a
+    // PDF file. A preview prints nothing.
+    struct TPrinted
+    {
+        QList<TClientBankExchange::TOrder> Orders;
+        bool Pdf = false;
+    };
+
     // Runs the command over the window parent in the print font; returns whether the orders were printed
-    // or shown.
-    static bool Run(QWidget *parent, const TPrintFont &font, TMode mode = TMode::Ask);
+    // or shown. printed, when given, gets what was printed.
+    static bool Run(QWidget *parent, const TPrintFont &font, TMode mode = TMode::Ask,
+                    TPrinted *printed = nullptr);
 
     static QString Caption();
 };

@@ -355,6 +355,45 @@ private slots:
                                                          TJournalEntry::TAction::Export1C}));
     }
 
+    // "Печать нескольких поручений…": every order of the job goes into the journal, and a job that was
+    // cancelled records none.
+    void multiPrintRecorded()
+    {
+        TStart start;
+        QVERIFY(start.Show());
+        QStringList documents;
+        for (const QString &number : {QStringLiteral("21"), QStringLiteral("22")}) {
+            TClientBankExchange::TOrder order = SampleOrder();
+            order[0] = number;
+            start.Fill(order);
+            documents << FDir.filePath(number + QStringLiteral(".vxl"));
+            start.Dialogs.AnswerSave(documents.last());
+            start.Form().Saveas1->trigger();
+            QVERIFY(QFileInfo::exists(documents.last()));
+        }
+
+        start.Dialogs.AnswerOpenFiles(documents);
+        start.Dialogs.AnswerMessage(TMsgButton::Yes);
+        start.Dialogs.AnswerPrint(std::nullopt);
+        start.Form().MenuItemMultiPrint->trigger();
+        QVERIFY(Journal().isEmpty());
+
+        const QString pdf = FDir.filePath(QStringLiteral("orders.pdf"));
+        start.Dialogs.AnswerOpenFiles(documents);
+        start.Dialogs.AnswerMessage(TMsgButton::Yes);
+        start.Dialogs.AnswerPrint(1, pdf);
+        start.Form().MenuItemMultiPrint->trigger();
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY2(start.DatabaseBoxes().isEmpty(), qPrintable(Describe(start.DatabaseBoxes())));
+        QStringList numbers;
+        for (const TJournalEntry &entry : Journal()) {
+            QCOMPARE(entry.Action, TJournalEntry::TAction::Pdf);
+            numbers << entry.Number;
+        }
+        numbers.sort();
+        QCOMPARE(numbers, (QStringList{QStringLiteral("21"), QStringLiteral("22")}));
+    }
+
     // "Открыть как новое" of the journal: the recorded order comes back as a new
     // untitled one, dated today, with the next number of its payer's account in
     // place of its own.

@@ -292,6 +292,7 @@ void TestBlankMainUi::menus_data()
                                           "-",
                                           "PrintPreviewMenuItem",
                                           "Print1",
+                                          "MenuItemMultiPrint",
                                           "-",
                                           "Exit1"};
     QTest::newRow("Options") << QString::fromUtf8("&Опции") << 0 << QString()
@@ -421,6 +422,9 @@ void TestBlankMainUi::menuItems_data()
         "Напечатанные и выгруженные поручения: поиск, повтор платежа, выгрузка в 1С", -1);
     row("MenuItemCheckPayees", "Проверить получателей", "", false,
         "Сверить банки получателей из справочника со справочником БИК", -1);
+    row("MenuItemMultiPrint", "Печать нескольких поручений…", "Ctrl+Shift+P", false,
+        "Напечатать или просмотреть несколько сохраненных поручений одним заданием, по странице на поручение",
+        -1);
     row("MenuItemDatabase", "База данных…", "", false,
         "Где хранятся справочник получателей и журнал: файл на этом компьютере или сервер PostgreSQL", -1);
     row("MenuItemEditionClassic", "&Классическая", "", false, "Бланк без КПП и полей 101-110", 1);
