@@ -6,6 +6,7 @@
 #include "directory/Tbankdirectorydownload.h"
 #include "platform/Exception.h"
 #include "platform/Tapplication.h"
+#include "platform/Tglyphindexcache.h"
 #include "platform/Tproductinfo.h"
 
 #include <QCoreApplication>
@@ -121,6 +122,23 @@ int UpdateBanks(int &argc, char *argv[], const TCommandLine &command)
 }
 
 } // namespace
+
+// FreeType's lookup of a glyph, from a table per face: the PDF writer asks for every code point of each face
+// it embeds (platform/Tglyphindexcache.h).
+extern "C" FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong code)
+{
+    return TGlyphIndexCache::CharIndex(face, code);
+}
+
+extern "C" FT_Error FT_Done_Face(FT_Face face)
+{
+    return TGlyphIndexCache::DoneFace(face);
+}
+
+extern "C" FT_Error FT_Done_FreeType(FT_Library library)
+{
+    return TGlyphIndexCache::DoneFreeType(library);
+}
 
 int main(int argc, char *argv[])
 {
