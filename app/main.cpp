@@ -6,6 +6,7 @@
 #include "directory/Tbankdirectorydownload.h"
 #include "platform/Exception.h"
 #include "platform/Tapplication.h"
+#include "platform/Tfontconfiguration.h"
 #include "platform/Tglyphindexcache.h"
 #include "platform/Tproductinfo.h"
 
@@ -48,6 +49,7 @@ int ExportPdf(int &argc, char *argv[], const TCommandLine &command)
     qInstallMessageHandler(QuietMessages);
     // Fonts and the PDF writer need an application object, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    TFontConfiguration::Load();
     QGuiApplication application(argc, argv);
     const QString error = TBatchExport::Run(command.PdfFile, command.OrderFiles);
     if (error.isEmpty())
@@ -89,6 +91,7 @@ int Check(int &argc, char *argv[], const TCommandLine &command)
     qInstallMessageHandler(QuietMessages);
     // The check measures the fields in the print font: fonts need an application object, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    TFontConfiguration::Load();
     QGuiApplication application(argc, argv);
     QStringList problems;
     QStringList errors;
@@ -170,6 +173,7 @@ int main(int argc, char *argv[])
         break;
     }
 
+    TFontConfiguration::Load();
     TApplication application(argc, argv);
     try {
         TApplication::SetTitle(TProductInfo::Title());
