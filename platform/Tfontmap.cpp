@@ -2,6 +2,9 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -34,6 +37,34 @@ bool IsProportionalCyrillic(const QString &family)
            QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic);
 }
 
+// The installed face that stands for a design face, asked of the font database.
+QString FindStandIn(const TStandIn &standIn, const QString &family)
+{
+    const QStringList installed = QFontDatabase::families();
+    if (IsInstalled(installed, family))
+        return family;
+    for (const QLatin1String candidate : standIn.Candidates) {
+        if (IsInstalled(installed, candidate))
+            return candidate;
+    }
+    return family;
+}
+
+// The stand-ins found, by design face: the list of installed faces costs more to make than a line of the
+// page, and a page asks for its faces some fifty times. Forgotten when the installed faces change.
+QHash<QString, QString> &FoundStandIns()
+{
+    static QHash<QString, QString> found;
+    static QPointer<QGuiApplication> watched;
+    if (watched != qGuiApp) {
+        found.clear();
+        watched = qGuiApp;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { found.clear(); });
+    }
+    return found;
+}
+
 } // namespace
 
 QString TFontMap::MapFamily(const QString &family)
@@ -41,14 +72,14 @@ QString TFontMap::MapFamily(const QString &family)
     for (const TStandIn &standIn : StandIns) {
         if (family.compare(standIn.DesignFace, Qt::CaseInsensitive) != 0)
             continue;
-        const QStringList installed = QFontDatabase::families();
-        if (IsInstalled(installed, family))
-            return family;
-        for (const QLatin1String candidate : standIn.Candidates) {
-            if (IsInstalled(installed, candidate))
-                return candidate;
-        }
-        return family;
+        // Without an application object a change of the installed faces cannot be seen: nothing is kept then.
+        if (!qGuiApp)
+            return FindStandIn(standIn, family);
+        QHash<QString, QString> &found = FoundStandIns();
+        auto known = found.constFind(family);
+        if (known == found.cend())
+            known = found.insert(family, FindStandIn(standIn, family));
+        return *known;
     }
     return family;
 }

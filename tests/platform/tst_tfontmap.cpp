@@ -51,7 +51,14 @@ int Probe()
         QStringLiteral("missingLetters=") + missing,
         QStringLiteral("Small Fonts=") + TFontMap::MapFamily(QStringLiteral("Small Fonts")),
     };
-    std::fputs(report.join(QLatin1Char('\n')).toUtf8().constData(), stdout);
+    // A face installed while the program runs is taken from then on, though the first answer was kept.
+    const int added =
+        QFontDatabase::addApplicationFont(FontsFolder + QStringLiteral("/dejavu/DejaVuSans.ttf"));
+    const QString smallFontsAfter =
+        QStringLiteral("Small Fonts after DejaVu Sans=") +
+        (added < 0 ? QStringLiteral("not added") : TFontMap::MapFamily(QStringLiteral("Small Fonts")));
+    std::fputs((report.join(QLatin1Char('\n')) + QLatin1Char('\n') + smallFontsAfter).toUtf8().constData(),
+               stdout);
     return 0;
 }
 
@@ -138,6 +145,8 @@ private slots:
         QCOMPARE(report.value(QStringLiteral("applicationFixedPitch")), QString::number(!proportional));
         QCOMPARE(report.value(QStringLiteral("box")), chosen);
         QCOMPARE(report.value(QStringLiteral("boxFixedPitch")), QString::number(!proportional));
+        QCOMPARE(report.value(QStringLiteral("Small Fonts after DejaVu Sans")),
+                 QStringLiteral("DejaVu Sans"));
         QCOMPARE(report.value(QStringLiteral("missingLetters")), QString());
         QCOMPARE(report.value(QStringLiteral("Small Fonts")), smallFonts);
     }
