@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 std::array<QString, TBlankFields::FieldCount> SampleOrder()
@@ -73,7 +75,34 @@ void BM_ExportPdfFile(benchmark::State &state)
     }
 }
 
+// A batch's document: a hundred pages in one PDF, whose faces are embedded once. per_page_ms is what a page
+// adds past the first, the batch's cost per order once started.
+void BM_HundredPagesToPdf(benchmark::State &state)
+{
+    constexpr int Pages = 100;
+    auto texts = SampleOrder();
+    const TPrintFont font = DefaultFont();
+    TQRListForm form;
+    TBlankFields(texts).FillForm(form, font);
+    const auto seconds = [&form](int pages) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const auto start = std::chrono::steady_clock::now();
+        form.WritePdf(buffer, pages);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double one = 0;
+    double hundred = 0;
+    for (auto _ : state) {
+        one += seconds(1);
+        hundred += seconds(Pages);
+    }
+    state.counters["per_page_ms"] =
+        benchmark::Counter((hundred - one) * 1000 / (Pages - 1) / static_cast<double>(state.iterations()));
+}
+
 BENCHMARK(BM_PaintPageToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredPagesToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPdfFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
