@@ -52,7 +52,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not linked, but used: the faces the form names (Arial is Liberation Sans here), a proportional face with
 # Cyrillic letters that fontconfig takes for "sans-serif" (with Liberation alone it takes Liberation Mono), Qt's
 # SQLite driver for the payee book, and Qt's Russian dialogs and PostgreSQL driver (an office's shared book).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, libqt6sql6-sqlite")
+# The spooler's library is loaded when printing, so the binary does not name it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, libqt6sql6-sqlite, libcups2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
