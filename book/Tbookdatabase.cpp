@@ -39,26 +39,25 @@ constexpr int SqliteConstraintUnique = 2067;
 // The schema of version 1, the same on both engines but for %ID, the auto-numbered key column.
 const char *const SchemaVersion1[] = {
     "CREATE TABLE book_schema (version INTEGER NOT NULL)",
-    "CREATE TABLE party (id %ID, kind TEXT NOT NULL, name TEXT NOT NULL, name_key TEXT NOT NULL,"
-    " inn TEXT NOT NULL, kpp TEXT NOT NULL, account TEXT NOT NULL, bank_name TEXT NOT NULL, bik TEXT NOT "
-    "NULL,"
-    " corr_account TEXT NOT NULL, updated_at TEXT NOT NULL, UNIQUE (kind, inn, account, bik))",
+    ("CREATE TABLE party (id %ID, kind TEXT NOT NULL, name TEXT NOT NULL, name_key TEXT NOT NULL,"
+     " inn TEXT NOT NULL, kpp TEXT NOT NULL, account TEXT NOT NULL, bank_name TEXT NOT NULL,"
+     " bik TEXT NOT NULL, corr_account TEXT NOT NULL, updated_at TEXT NOT NULL,"
+     " UNIQUE (kind, inn, account, bik))"),
     "CREATE INDEX party_name ON party (kind, name_key)",
     "CREATE INDEX party_inn ON party (kind, inn)",
     "CREATE INDEX party_account ON party (kind, account)",
-    "CREATE TABLE journal (id %ID, recorded_at TEXT NOT NULL, action TEXT NOT NULL, user_name TEXT NOT NULL,"
-    " number TEXT NOT NULL, order_date TEXT NOT NULL, amount BIGINT NOT NULL, payer_account TEXT NOT NULL,"
-    " payee_name TEXT NOT NULL, payee_key TEXT NOT NULL, payee_inn TEXT NOT NULL, payee_account TEXT NOT "
-    "NULL,"
-    " fields TEXT NOT NULL)",
+    ("CREATE TABLE journal (id %ID, recorded_at TEXT NOT NULL, action TEXT NOT NULL, user_name TEXT NOT NULL,"
+     " number TEXT NOT NULL, order_date TEXT NOT NULL, amount BIGINT NOT NULL, payer_account TEXT NOT NULL,"
+     " payee_name TEXT NOT NULL, payee_key TEXT NOT NULL, payee_inn TEXT NOT NULL,"
+     " payee_account TEXT NOT NULL, fields TEXT NOT NULL)"),
     "CREATE INDEX journal_date ON journal (order_date, id)",
     "CREATE INDEX journal_payee ON journal (payee_key, order_date, id)",
     "CREATE INDEX journal_inn ON journal (payee_inn, order_date, id)",
     "CREATE INDEX journal_amount ON journal (amount, order_date, id)",
     "CREATE INDEX journal_number ON journal (number, order_date, id)",
     "CREATE INDEX journal_recorded ON journal (recorded_at)",
-    "CREATE TABLE order_number (payer_account TEXT NOT NULL, year INTEGER NOT NULL, number BIGINT NOT NULL,"
-    " taken_at TEXT NOT NULL, taken_by TEXT NOT NULL, PRIMARY KEY (payer_account, year, number))",
+    ("CREATE TABLE order_number (payer_account TEXT NOT NULL, year INTEGER NOT NULL, number BIGINT NOT NULL,"
+     " taken_at TEXT NOT NULL, taken_by TEXT NOT NULL, PRIMARY KEY (payer_account, year, number))"),
 };
 
 // What the engines do differently, in one place.
