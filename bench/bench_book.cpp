@@ -77,17 +77,26 @@ public:
         if (engine == TDatabaseOptions::TEngine::SQLite) {
             const QString kept = qEnvironmentVariable("VEXILO_BENCH_DIR");
             options.File = (kept.isEmpty() ? FFolder.path() : kept) + QStringLiteral("/bench.sqlite");
+            FReused = !kept.isEmpty() && qEnvironmentVariableIsSet("VEXILO_BENCH_REUSE") &&
+                      QFile::exists(options.File);
             for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(options.File + suffix);
+                if (!FReused)
+                    QFile::remove(options.File + suffix);
         } else {
             options.Host = qEnvironmentVariable("VEXILO_PGHOST");
             options.UserName = QStringLiteral("vexilo");
-            options.DatabaseName = QStringLiteral("vexilo_bench_%1").arg(QCoreApplication::applicationPid());
-            Maintain(QStringLiteral("CREATE DATABASE %1").arg(options.DatabaseName));
-            FDropped = options.DatabaseName;
+            options.DatabaseName = qEnvironmentVariable("VEXILO_BENCH_PGDATABASE");
+            FReused = !options.DatabaseName.isEmpty();
+            if (!FReused) {
+                options.DatabaseName =
+                    QStringLiteral("vexilo_bench_%1").arg(QCoreApplication::applicationPid());
+                Maintain(QStringLiteral("CREATE DATABASE %1").arg(options.DatabaseName));
+                FDropped = options.DatabaseName;
+            }
         }
         FDatabase = std::make_unique<TBookDatabase>(options);
-        Fill();
+        if (!FReused)
+            Fill();
     }
 
     ~TBench()
@@ -235,6 +244,7 @@ private:
     TDatabaseOptions::TEngine FEngine;
     QTemporaryDir FFolder;
     QString FDropped;
+    bool FReused = false;
     std::unique_ptr<TBookDatabase> FDatabase;
 };
 
@@ -263,9 +273,10 @@ void List(benchmark::State &state, TDatabaseOptions::TEngine engine, const TJour
     }
     qsizetype rows = 0;
     for (auto _ : state) {
-        const QList<TJournalEntry> entries = journal.List(filter, cursor);
+        QList<TJournalEntry> entries = journal.List(filter, cursor);
+        // Not DoNotOptimize(rows): Debian's Google Benchmark 1.7.1 with GCC garbles a small value it is given.
+        benchmark::DoNotOptimize(entries);
         rows = entries.size();
-        benchmark::DoNotOptimize(rows);
     }
     if (rows == 0)
         state.SkipWithError("the filter found nothing");
@@ -331,6 +342,13 @@ int main(int argc, char **argv)
         Register(TDatabaseOptions::TEngine::PostgreSQL);
     else
         std::fprintf(stderr, "postgresql: not measured, VEXILO_PGHOST names no server\n");
+    // Filled before any is timed: a fill of minutes inside the first benchmark's call upset the runner, whose
+    // later runs then read no rows.
+    const QByteArray filter = qgetenv("VEXILO_BENCH_ENGINE");
+    if (filter.isEmpty() || filter == "sqlite")
+        Bench(TDatabaseOptions::TEngine::SQLite);
+    if ((filter.isEmpty() || filter == "postgresql") && !qEnvironmentVariableIsEmpty("VEXILO_PGHOST"))
+        Bench(TDatabaseOptions::TEngine::PostgreSQL);
     benchmark::RunSpecifiedBenchmarks();
     Benches[0].reset();
     Benches[1].reset();
