@@ -36,10 +36,11 @@ enum : int
 constexpr int SqliteConstraintPrimaryKey = 1555;
 constexpr int SqliteConstraintUnique = 2067;
 
-// The schema of version 1, the same on both engines but for %ID, the auto-numbered key column.
+// The schema of version 1, the same on both engines but for %ID, the auto-numbered key column, and %KEY, a
+// search key column, which prefix searches read as a range of code points.
 const char *const SchemaVersion1[] = {
     "CREATE TABLE book_schema (version INTEGER NOT NULL)",
-    ("CREATE TABLE party (id %ID, kind TEXT NOT NULL, name TEXT NOT NULL, name_key TEXT NOT NULL,"
+    ("CREATE TABLE party (id %ID, kind TEXT NOT NULL, name TEXT NOT NULL, name_key %KEY,"
      " inn TEXT NOT NULL, kpp TEXT NOT NULL, account TEXT NOT NULL, bank_name TEXT NOT NULL,"
      " bik TEXT NOT NULL, corr_account TEXT NOT NULL, updated_at TEXT NOT NULL,"
      " UNIQUE (kind, inn, account, bik))"),
@@ -48,7 +49,7 @@ const char *const SchemaVersion1[] = {
     "CREATE INDEX party_account ON party (kind, account)",
     ("CREATE TABLE journal (id %ID, recorded_at TEXT NOT NULL, action TEXT NOT NULL, user_name TEXT NOT NULL,"
      " number TEXT NOT NULL, order_date TEXT NOT NULL, amount BIGINT NOT NULL, payer_account TEXT NOT NULL,"
-     " payee_name TEXT NOT NULL, payee_key TEXT NOT NULL, payee_inn TEXT NOT NULL,"
+     " payee_name TEXT NOT NULL, payee_key %KEY, payee_inn TEXT NOT NULL,"
      " payee_account TEXT NOT NULL, fields TEXT NOT NULL)"),
     "CREATE INDEX journal_date ON journal (order_date, id)",
     "CREATE INDEX journal_payee ON journal (payee_key, order_date, id)",
@@ -65,6 +66,8 @@ struct TDialect
 {
     const char *Driver;
     const char *IdColumn;
+    // A server's collation of the language would put "ООО Р" and "ООО-Р" side by side and break the ranges.
+    const char *KeyColumn;
     // Starts a transaction that writes.
     const char *Begin;
     // Run first in the transaction that creates or migrates the schema, so that two programs starting at once
@@ -72,8 +75,9 @@ struct TDialect
     const char *SchemaLock;
 };
 
-const TDialect SqliteDialect{"QSQLITE", "INTEGER PRIMARY KEY", "BEGIN IMMEDIATE", nullptr};
-const TDialect PostgreSqlDialect{"QPSQL", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY", "BEGIN",
+const TDialect SqliteDialect{"QSQLITE", "INTEGER PRIMARY KEY", "TEXT NOT NULL", "BEGIN IMMEDIATE", nullptr};
+const TDialect PostgreSqlDialect{"QPSQL", "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY",
+                                 "TEXT COLLATE \"C\" NOT NULL", "BEGIN",
                                  "SELECT pg_advisory_xact_lock(1448624715)" /* "VXBK" */};
 
 const TDialect &DialectOf(TDatabaseOptions::TEngine engine)
@@ -282,7 +286,9 @@ void TBookDatabase::CreateOrMigrate()
         refuseNewer(version);
         if (version == 0) {
             for (const char *statement : SchemaVersion1)
-                Exec(QString::fromLatin1(statement).replace(QLatin1String("%ID"), IdColumn()));
+                Exec(QString::fromLatin1(statement)
+                         .replace(QLatin1String("%ID"), IdColumn())
+                         .replace(QLatin1String("%KEY"), QLatin1String(DialectOf(FEngine).KeyColumn)));
             Exec(QStringLiteral("INSERT INTO book_schema (version) VALUES (?)"), {1});
             version = 1;
         }

@@ -174,6 +174,12 @@ private slots:
         if (engine == TEngine::SQLite) {
             QVERIFY(QFileInfo(fixture.Options.File).isFile());
             QCOMPARE(raw.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        } else {
+            // Prefix searches read the search keys as ranges of code points, whatever the server's collation.
+            QCOMPARE(
+                raw.Column(QStringLiteral("SELECT collation_name FROM information_schema.columns WHERE "
+                                          "column_name IN ('name_key', 'payee_key') ORDER BY table_name")),
+                (QStringList{QStringLiteral("C"), QStringLiteral("C")}));
         }
     }
 
