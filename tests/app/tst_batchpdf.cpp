@@ -1,9 +1,9 @@
 #include "document/Treadwritefields.h"
 #include "tests/support/Pdftext.h"
+#include "tests/support/Runvexilo.h"
 #include "tests/support/Sampleorder.h"
 #include "tests/support/Testfiles.h"
 
-#include <QDirIterator>
 #include <QMap>
 #include <QProcess>
 #include <QtTest>
@@ -29,27 +29,6 @@ const QList<TSample> Samples = {
 
 const QByteArray OlderPdf = "%PDF-1.4\n% an earlier export\n";
 
-// Everything in a folder: each file with its bytes, each folder by name.
-QMap<QString, QByteArray> Contents(const QString &folder)
-{
-    QMap<QString, QByteArray> contents;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        contents.insert(QDir(folder).relativeFilePath(entry.filePath()),
-                        entry.isDir() ? QByteArray("<folder>") : ReadAll(entry.filePath()));
-    }
-    return contents;
-}
-
-struct TRun
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
 } // namespace
 
 class TestBatchPdf : public QObject
@@ -70,21 +49,7 @@ private:
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Config());
         environment.insert(QStringLiteral("HOME"), FDir.path());
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VEXILO_EXECUTABLE), arguments);
-        TRun run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            run.Err = QStringLiteral("<did not finish>");
-            return run;
-        }
-        if (process.exitStatus() == QProcess::NormalExit)
-            run.ExitCode = process.exitCode();
-        run.Out = QString::fromUtf8(process.readAllStandardOutput());
-        run.Err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return RunVexilo(arguments, environment);
     }
 
     // The sample order with the number, payee and amount of sample, saved as the window saves it.

@@ -7,9 +7,9 @@
 #include "settings/Tregistryfont.h"
 #include "settings/Tvexilooptions.h"
 #include "tests/support/Pdftext.h"
+#include "tests/support/Runvexilo.h"
 #include "tests/support/Testfiles.h"
 
-#include <QDirIterator>
 #include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
@@ -80,29 +80,6 @@ enum TOutputKind
     FolderThere
 };
 
-// Everything in a folder: each file with its bytes, each folder by name.
-QMap<QString, QByteArray> Contents(const QString &folder)
-{
-    QMap<QString, QByteArray> contents;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        contents.insert(QDir(folder).relativeFilePath(entry.filePath()),
-                        entry.isDir() ? QByteArray("<folder>") : ReadAll(entry.filePath()));
-    }
-    return contents;
-}
-
-struct TRun
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-
-    QStringList ErrLines() const { return Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
-
 // Puts a folder's permissions back however the test ends, so that it can be removed.
 class TPermissionsGuard
 {
@@ -145,22 +122,7 @@ private:
     static TRun Run(const QStringList &arguments, const QProcessEnvironment &environment,
                     const QString &folder = QString())
     {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(folder);
-        process.start(QStringLiteral(VEXILO_EXECUTABLE), arguments);
-        TRun run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            run.Err = QStringLiteral("<did not finish>");
-            return run;
-        }
-        if (process.exitStatus() == QProcess::NormalExit)
-            run.ExitCode = process.exitCode();
-        run.Out = QString::fromUtf8(process.readAllStandardOutput());
-        run.Err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return RunVexilo(arguments, environment, folder);
     }
 
     TRun Run(const QStringList &arguments) const { return Run(arguments, Environment()); }

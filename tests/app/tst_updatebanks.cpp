@@ -1,6 +1,7 @@
 #include "directory/Tbankdirectory.h"
 
 #include "../directory/Bankdirectoryfiles.h"
+#include "../support/Runvexilo.h"
 #include "../support/Testfiles.h"
 #include "../support/Testhttpserver.h"
 
@@ -15,38 +16,17 @@ class TestUpdateBanks : public QObject
 {
     Q_OBJECT
 
-    struct TRun
-    {
-        int ExitCode = -1;
-        QString Out;
-        QString Err;
-    };
-
     QTemporaryDir FFolder;
     QString FZip;
     TTestHttpServer FServer;
 
     static TRun Run(const QStringList &arguments)
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VEXILO_EXECUTABLE), arguments);
-        TRun run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            run.Err = QStringLiteral("<did not finish>");
-            return run;
-        }
-        if (process.exitStatus() == QProcess::NormalExit)
-            run.ExitCode = process.exitCode();
-        run.Out = QString::fromUtf8(process.readAllStandardOutput());
-        run.Err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return RunVexilo(arguments, environment);
     }
 
     // The directory's own files only: whatever else the folder holds is the user's.
