@@ -163,6 +163,17 @@ class TestBlankMainBook : public QObject
         return fixture;
     }
     // The journal as another connection to the book reads it.
+    // Rows of each engine for the payee's side and for the payer's.
+    static void AddSideRows()
+    {
+        TestDatabase::AddEngineColumn();
+        QTest::addColumn<bool>("payee");
+        for (const TDatabaseOptions::TEngine engine : TestDatabase::Engines()) {
+            QTest::newRow(TestDatabase::RowName(engine, "payee").constData()) << engine << true;
+            QTest::newRow(TestDatabase::RowName(engine, "payer").constData()) << engine << false;
+        }
+    }
+
     static QList<TJournalEntry> Journal()
     {
         TBookDatabase database((TDatabaseOptions(TDatabaseOptions::DatabaseKey())));
@@ -200,15 +211,7 @@ private slots:
 
     // Save stores the side's seven fields; after New, the pick through the book's
     // dialog fills them back and touches nothing else.
-    void saveAndPick_data()
-    {
-        TestDatabase::AddEngineColumn();
-        QTest::addColumn<bool>("payee");
-        for (const TDatabaseOptions::TEngine engine : TestDatabase::Engines()) {
-            QTest::newRow(TestDatabase::RowName(engine, "payee").constData()) << engine << true;
-            QTest::newRow(TestDatabase::RowName(engine, "payer").constData()) << engine << false;
-        }
-    }
+    void saveAndPick_data() { AddSideRows(); }
     void saveAndPick()
     {
         QFETCH(TDatabaseOptions::TEngine, engine);
@@ -262,15 +265,7 @@ private slots:
 
     // Two letters of a stored name bring up the names of the book in a popup;
     // choosing one fills that side.
-    void typeAheadFills_data()
-    {
-        TestDatabase::AddEngineColumn();
-        QTest::addColumn<bool>("payee");
-        for (const TDatabaseOptions::TEngine engine : TestDatabase::Engines()) {
-            QTest::newRow(TestDatabase::RowName(engine, "payee").constData()) << engine << true;
-            QTest::newRow(TestDatabase::RowName(engine, "payer").constData()) << engine << false;
-        }
-    }
+    void typeAheadFills_data() { AddSideRows(); }
     void typeAheadFills()
     {
         QFETCH(TDatabaseOptions::TEngine, engine);
