@@ -9,6 +9,7 @@
 #include "platform/Tfontconfiguration.h"
 #include "platform/Tglyphindexcache.h"
 #include "platform/Tproductinfo.h"
+#include "platform/Tunscaledoutlines.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -141,6 +142,12 @@ extern "C" FT_Error FT_Done_Face(FT_Face face)
 extern "C" FT_Error FT_Done_FreeType(FT_Library library)
 {
     return TGlyphIndexCache::DoneFreeType(library);
+}
+
+// The PDF writer's loads of glyphs at the design size of their face, unhinted (platform/Tunscaledoutlines.h).
+extern "C" FT_Error FT_Load_Glyph(FT_Face face, FT_UInt glyph, FT_Int32 flags)
+{
+    return TUnscaledOutlines::LoadGlyph(face, glyph, flags);
 }
 
 int main(int argc, char *argv[])
