@@ -18,6 +18,7 @@ inline QList<int> IconSizes()
 inline QStringList InstalledFiles()
 {
     QStringList files = {QStringLiteral("bin/vexilo"),
+                         QStringLiteral("libexec/vexilo/libvexilo-download.so"),
                          QStringLiteral("share/applications/%1.desktop").arg(DesktopId),
                          QStringLiteral("share/doc/vexilo/changelog.gz"),
                          QStringLiteral("share/doc/vexilo/copyright"),

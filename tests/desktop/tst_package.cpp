@@ -218,6 +218,18 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // The download lives in the package's private library, found from the installed program: a refused
+    // connection to the loopback address is the network's own message, not a missing library's.
+    void UnpackedProgramLoadsItsDownload()
+    {
+        const TToolRun run =
+            RunUnpacked({QStringLiteral("--update-banks"), QStringLiteral("http://127.0.0.1:1/")});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.startsWith(QStringLiteral("vexilo: Не удалось загрузить справочник БИК по адресу")),
+                 qPrintable(run.Err));
+        QVERIFY2(!run.Err.contains(QStringLiteral("libvexilo-download")), qPrintable(run.Err));
+    }
+
     // Errors fail; warnings and notes are shown.
     void LintianFindsNoError()
     {
