@@ -35,6 +35,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 
 #include <limits>
 
@@ -81,8 +82,9 @@ TFormVexilo::TFormVexilo(QWidget *parent) : QMainWindow(parent), ui(std::make_un
     WireDirectory();
     WireBook();
     ApplyThemeIcons();
-    // Every window of the program shows its icon, the boxes and the About box too.
-    QApplication::setWindowIcon(ApplicationIcon());
+    // Every window of the program shows its icon, the boxes and the About box too: the small sizes now, every
+    // size after the first paint (event()).
+    QApplication::setWindowIcon(ApplicationIcon(StartIconSize));
     setWindowIcon(QApplication::windowIcon());
 
     FormCreate();
@@ -128,12 +130,14 @@ QString TFormVexilo::DefaultStatusText()
            QStringLiteral(" © ") + TProductInfo::Maker() + QStringLiteral(", ") + TProductInfo::SiteAddress();
 }
 
-QIcon TFormVexilo::ApplicationIcon()
+QIcon TFormVexilo::ApplicationIcon(int largest)
 {
     InitResources();
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/vexilo-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        if (size <= largest)
+            icon.addFile(QStringLiteral(":/icons/vexilo-%1.png").arg(size), QSize(size, size));
+    }
     return icon;
 }
 
@@ -337,6 +341,13 @@ bool TFormVexilo::event(QEvent *event)
     if (event->type() == QEvent::StatusTip) {
         DisplayHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
+    }
+    if (event->type() == QEvent::Paint && !FWholeIcon) {
+        FWholeIcon = true;
+        QTimer::singleShot(0, this, [this] {
+            QApplication::setWindowIcon(ApplicationIcon());
+            setWindowIcon(QApplication::windowIcon());
+        });
     }
     return QMainWindow::event(event);
 }

@@ -128,8 +128,12 @@ public:
 
     // The default status text: the name, the version, the maker and the site.
     static QString DefaultStatusText();
-    // The program's own icon, in every size the desktop has it in.
-    static QIcon ApplicationIcon();
+    // The program's own icon, in every size the desktop has it in, up to the largest given.
+    static QIcon ApplicationIcon(int largest = 256);
+    // The sizes the window wears from the start (a title bar's, a task bar's); the larger ones (a task
+    // switcher's large view) are added once the window has painted itself: decoded and sent to the display
+    // before it, they held the window back by a tenth of its start.
+    static constexpr int StartIconSize = 64;
 
 protected:
     bool event(QEvent *event) override;
@@ -165,5 +169,7 @@ private:
     void CurrentFieldChange(const QString &text);
     // The classic size of the window, which the current edition grows by its tax row.
     QSize FClassicSize;
+    // Whether the window wears its icon in every size yet.
+    bool FWholeIcon = false;
     bool FCurrentShown = false;
 };

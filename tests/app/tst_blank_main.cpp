@@ -25,6 +25,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -311,6 +312,7 @@ private slots:
     void unwritableLog_data();
     void unwritableLog();
     void failingReminder();
+    void iconGrowsAfterFirstPaint();
 
     void runCounter_data();
     void runCounter();
@@ -697,6 +699,31 @@ void TestBlankMain::unwritableLog()
 
 // A failure while the site reminder is up reaches the create handler. The window opens all the same,
 // on the defaults, and leaves the user's stored options alone.
+// The window wears the small sizes of its icon until it has painted itself, then every size: the same
+// pictures as the icon the desktop gets.
+void TestBlankMain::iconGrowsAfterFirstPaint()
+{
+    const auto sizes = [](const QIcon &icon) {
+        QList<int> sides;
+        for (const QSize &size : icon.availableSizes())
+            sides << size.width();
+        std::sort(sides.begin(), sides.end());
+        return sides;
+    };
+    const QList<int> small{16, 22, 24, 32, 48, 64};
+    const QList<int> every{16, 22, 24, 32, 48, 64, 128, 256};
+    TStart start;
+    QCOMPARE(sizes(start.Window->windowIcon()), small);
+    QCOMPARE(sizes(QApplication::windowIcon()), small);
+    QVERIFY(start.Show());
+    QTRY_COMPARE(sizes(start.Window->windowIcon()), every);
+    QCOMPARE(sizes(QApplication::windowIcon()), every);
+    const QIcon whole = TFormVexilo::ApplicationIcon();
+    for (const int side : every)
+        QCOMPARE(start.Window->windowIcon().pixmap(QSize(side, side)).toImage(),
+                 whole.pixmap(QSize(side, side)).toImage());
+}
+
 void TestBlankMain::failingReminder()
 {
     SeedCounter(69, 69);
