@@ -352,6 +352,19 @@ bool TFormVexilo::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
+void TFormVexilo::changeEvent(QEvent *event)
+{
+    // The form's design face gives way to its stand-in as soon as the form's setup sets it, before the
+    // controls are made: a line edit lays its text out as it is made, and in a face that is not installed it
+    // would ask the font system for fallbacks first. The controls' own faces follow in MapWidgetTree.
+    if (event->type() == QEvent::FontChange) {
+        const QFont mapped = TFontMap::Map(font());
+        if (mapped.family() != font().family())
+            setFont(mapped);
+    }
+    QMainWindow::changeEvent(event);
+}
+
 void TFormVexilo::DisplayHint(const QString &hint)
 {
     ui->StatusBar1->showMessage(hint.isEmpty() ? ui->StatusBar1->statusTip() : hint);

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/Tapplication.h"
 #include "platform/Tcodepage.h"
+#include "platform/Tfontmap.h"
 #include "platform/Tproductinfo.h"
 #include "platform/Tregionalsettings.h"
 #include "platform/Tregistry.h"
@@ -313,6 +314,7 @@ private slots:
     void unwritableLog();
     void failingReminder();
     void iconGrowsAfterFirstPaint();
+    void windowNeverWearsADesignFace();
 
     void runCounter_data();
     void runCounter();
@@ -722,6 +724,25 @@ void TestBlankMain::iconGrowsAfterFirstPaint()
     for (const int side : every)
         QCOMPARE(start.Window->windowIcon().pixmap(QSize(side, side)).toImage(),
                  whole.pixmap(QSize(side, side)).toImage());
+}
+
+// A design face set on the window gives way to its stand-in at once, and the controls that inherit it follow;
+// a face that is installed stays as it is.
+void TestBlankMain::windowNeverWearsADesignFace()
+{
+    TStart start;
+    QFont design(QStringLiteral("MS Sans Serif"), 8);
+    design.setBold(true);
+    start.Window->setFont(design);
+    QCOMPARE(start.Window->font().family(), TFontMap::MapFamily(QStringLiteral("MS Sans Serif")));
+    QVERIFY(start.Window->font().bold());
+    QCOMPARE(start.Window->font().pointSize(), 8);
+    QCOMPARE(start.Form().Edit1->font().family(), start.Window->font().family());
+    QCOMPARE(start.Form().Edit1->font().bold(), true);
+
+    const QFont installed(QStringLiteral("DejaVu Sans"), 9);
+    start.Window->setFont(installed);
+    QCOMPARE(start.Window->font().family(), QStringLiteral("DejaVu Sans"));
 }
 
 void TestBlankMain::failingReminder()
