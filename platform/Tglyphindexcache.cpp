@@ -84,13 +84,11 @@ void MakeTable(TFaceTable &entry)
     MakingTable = false;
 }
 
-} // namespace
-
-FT_UInt TGlyphIndexCache::CharIndex(FT_Face face, FT_ULong code)
+// Every lookup that the face asked last cannot answer: kept out of line, so that the lookups it can answer
+// (all but a few of the PDF writer's 65,536 a face) cost a few instructions.
+[[gnu::noinline]] FT_UInt LookUp(FT_Face face, FT_ULong code)
 {
-    if (face && face == Recent.Face && code < PlaneSize && face->charmap == Recent.CharMap &&
-        Recent.Freed == Freed.load(std::memory_order_acquire))
-        return Recent.Glyphs[code];
+    using TConstants = TGlyphIndexCache;
     TCache &cache = Cache();
     // Only what a table can hold; FreeType itself tells the rest, a face without a map or a bad face
     // included.
@@ -102,7 +100,7 @@ FT_UInt TGlyphIndexCache::CharIndex(FT_Face face, FT_ULong code)
     auto entry = std::find_if(cache.Faces.begin(), cache.Faces.end(),
                               [face](const TFaceTable &table) { return table.Face == face; });
     if (entry == cache.Faces.end()) {
-        if (cache.Faces.size() < MaxTables) {
+        if (cache.Faces.size() < TConstants::MaxTables) {
             entry = cache.Faces.emplace(cache.Faces.end());
         } else {
             entry = std::min_element(
@@ -119,7 +117,7 @@ FT_UInt TGlyphIndexCache::CharIndex(FT_Face face, FT_ULong code)
     }
     entry->LastUse = ++cache.Clock;
     if (!entry->Glyphs) {
-        if (++entry->Lookups <= TableAfter) {
+        if (++entry->Lookups <= TConstants::TableAfter) {
             lock.unlock();
             return cache.CharIndex(face, code);
         }
@@ -128,6 +126,16 @@ FT_UInt TGlyphIndexCache::CharIndex(FT_Face face, FT_ULong code)
     RecentTable = entry->Glyphs;
     Recent = {face, face->charmap, Freed.load(std::memory_order_relaxed), RecentTable->data()};
     return (*RecentTable)[code];
+}
+
+} // namespace
+
+FT_UInt TGlyphIndexCache::CharIndex(FT_Face face, FT_ULong code)
+{
+    if (face && face == Recent.Face && code < PlaneSize && face->charmap == Recent.CharMap &&
+        Recent.Freed == Freed.load(std::memory_order_acquire))
+        return Recent.Glyphs[code];
+    return LookUp(face, code);
 }
 
 FT_Error TGlyphIndexCache::DoneFace(FT_Face face)
