@@ -8,9 +8,9 @@ set(desktop ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
 set(VEXILO_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vexilo)
 
 install(TARGETS vexilo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The program's private library (the directory's download), where the program's run path looks for it: not on
-# the system's library path, so that the package needs no ldconfig.
-install(TARGETS vexilo_download LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vexilo)
+# The program's private library (the directory's download), where the program looks for it: not on the
+# system's library path, so that the package needs no ldconfig.
+install(TARGETS vexilo_download LIBRARY DESTINATION ${VEXILO_PRIVATE_LIBRARIES})
 install(FILES ${desktop}/${VEXILO_DESKTOP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${desktop}/vexilo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)
 install(DIRECTORY ${desktop}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)

@@ -6,6 +6,10 @@
 
 #include "directory/network/Tbankdirectorytransfer.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <dlfcn.h>
@@ -13,20 +17,33 @@
 namespace {
 
 // The transfer's library, loaded at the first download (directory/network/Tbankdirectorytransfer.h) and kept.
-// It is found on the program's own library path: beside the program in its build folder, in <libdir>/vexilo
-// where it is installed. Null, with the loader's reason, when it cannot be loaded.
+// It is looked for by its full path only, in <libexec>/vexilo beside the program's folder (installed, or a
+// test's folder in the build tree) or below it (the program in its build folder): never on a search path, so
+// that no other folder can give the program a library of that name. Null, with every reason, when none loads.
 TRunBankDirectoryTransfer TransferLibrary(QString &error)
 {
     static TRunBankDirectoryTransfer run = nullptr;
-    if (!run) {
-        void *library = dlopen("libvexilo-download.so", RTLD_NOW | RTLD_LOCAL);
-        run = library ? reinterpret_cast<TRunBankDirectoryTransfer>(
-                            dlsym(library, "VexiloRunBankDirectoryTransfer"))
-                      : nullptr;
-        if (!run)
-            error = QString::fromLocal8Bit(dlerror());
+    if (run)
+        return run;
+    const QString name = QStringLiteral(VEXILO_PRIVATE_LIBRARIES "/libvexilo-download.so");
+    const QDir folder(QCoreApplication::applicationDirPath());
+    QStringList reasons;
+    for (const QString &path :
+         {folder.absoluteFilePath(QStringLiteral("../") + name), folder.absoluteFilePath(name)}) {
+        if (!QFileInfo::exists(path)) {
+            reasons << QStringLiteral("%1: нет такого файла").arg(QDir::cleanPath(path));
+            continue;
+        }
+        void *library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (library)
+            run =
+                reinterpret_cast<TRunBankDirectoryTransfer>(dlsym(library, "VexiloRunBankDirectoryTransfer"));
+        if (run)
+            return run;
+        reasons << QString::fromLocal8Bit(dlerror());
     }
-    return run;
+    error = reasons.join(QStringLiteral("; "));
+    return nullptr;
 }
 
 } // namespace

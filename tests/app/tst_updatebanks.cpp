@@ -75,6 +75,32 @@ private slots:
         QCOMPARE(installed.BankName(QStringLiteral("044525225")), QStringLiteral("ПАО Сбербанк г Москва"));
     }
 
+    // The download lives in the program's private library, looked for beside the program only. A copy of the
+    // program away from it says so, and takes no library of that name from the folder it runs in or from the
+    // library path, even where one is planted at the place the program's own would be.
+    void WithoutItsLibrary()
+    {
+        QTemporaryDir folder;
+        const QString program = folder.filePath(QStringLiteral("bin/vexilo"));
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), program));
+        const QString work = folder.filePath(QStringLiteral("work"));
+        for (const QString &planted : {work, work + QStringLiteral("/libexec/vexilo")}) {
+            QVERIFY(QDir().mkpath(planted));
+            WriteAll(planted + QStringLiteral("/libvexilo-download.so"), "not a library");
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), work);
+        const TRun run = RunVexilo({QStringLiteral("--update-banks"), QStringLiteral("http://127.0.0.1:1/")},
+                                   environment, work, program);
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.startsWith(QStringLiteral("vexilo: Загрузка справочника БИК недоступна")),
+                 qPrintable(run.Err));
+        QVERIFY2(run.Err.contains(QStringLiteral("нет такого файла")), qPrintable(run.Err));
+        QVERIFY2(!run.Err.contains(work), qPrintable(run.Err));
+    }
+
     void Refused_data()
     {
         QTest::addColumn<QString>("source");

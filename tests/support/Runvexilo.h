@@ -22,15 +22,16 @@ struct TRun
     QStringList ErrLines() const { return Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
-// Runs the program with the arguments in folder (the test's own when empty). A hang guard of a minute kills
-// it.
+// Runs the program (the built one unless another is given) with the arguments in folder (the test's own when
+// empty). A hang guard of a minute kills it.
 inline TRun RunVexilo(const QStringList &arguments, const QProcessEnvironment &environment,
-                      const QString &folder = QString())
+                      const QString &folder = QString(),
+                      const QString &program = QStringLiteral(VEXILO_EXECUTABLE))
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(VEXILO_EXECUTABLE), arguments);
+    process.start(program, arguments);
     TRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();
