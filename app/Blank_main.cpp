@@ -858,13 +858,19 @@ void TFormVexilo::WireBook()
 
 void TFormVexilo::OpenAsNew(const TClientBankExchange::TOrder &order)
 {
+    const bool current = PutInAsNew(order);
+    ShowEdition(EditionOptions->Current || current);
+}
+
+bool TFormVexilo::PutInAsNew(const TClientBankExchange::TOrder &order)
+{
     TBlankFields fields(OrderControls());
     fields.ClearFields();
     for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
         fields.SetFieldText(i, order[i]);
     SetFileName(Untitled);
     FBankFiller->Forget();
-    ShowEdition(EditionOptions->Current || fields.HasCurrentFields());
+    return fields.HasCurrentFields();
 }
 
 void TFormVexilo::WireEdition()
@@ -1123,13 +1129,7 @@ bool TFormVexilo::ImportExchangeFile(const QString &path)
     } catch (const Exception &e) {
         return refuse(e.Message());
     }
-    // A new untitled order: nothing of the document that was open stays in it.
-    TBlankFields fields(OrderControls());
-    fields.ClearFields();
-    for (int i = 0; i < TBlankFields::OrderFieldCount; ++i)
-        fields.SetFieldText(i, order[i]);
-    SetFileName(Untitled);
-    FBankFiller->Forget();
+    PutInAsNew(order);
     FBook->OrderOpened();
     // What was not taken is said: a value left out of the blank, documents of other kinds.
     if (file.Orders().size() == 1 && !skipped.isEmpty())

@@ -165,6 +165,9 @@ private:
     void WireBook();
     // An order of the journal, put in as a new untitled one.
     void OpenAsNew(const std::array<QString, TBlankFields::OrderFieldCount> &order);
+    // Puts the order in as a new untitled one: nothing of the document that was open stays in it. Whether the
+    // order holds a field of the current edition comes back.
+    bool PutInAsNew(const std::array<QString, TBlankFields::OrderFieldCount> &order);
     TBookCommands *FBook = nullptr;
     // Shows the current edition when a box of its fields gets a text, however it got there.
     void CurrentFieldChange(const QString &text);

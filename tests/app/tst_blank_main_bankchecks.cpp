@@ -11,6 +11,7 @@
 #include "settings/Tcheckoptions.h"
 #include "tests/support/Sampleorder.h"
 #include "tests/support/Testfiles.h"
+#include "tests/support/Windowstart.h"
 #include "ui_Blank_main.h"
 
 #include <QTemporaryDir>
@@ -23,32 +24,8 @@ namespace {
 const QString CheckCaption = QStringLiteral("Vexilo - Проверка платежного поручения");
 const QString ExchangeCaption = QStringLiteral("Vexilo - Обмен с 1С");
 
-// Not a first start: no site reminder among the boxes a case looks at.
-void SeedLaterStart()
+struct TStart : TWindowStart
 {
-    TRegistry registry;
-    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), true));
-    registry.WriteInteger(QStringLiteral("Counter"), 5);
-    QByteArray runs(8, '\0');
-    const double five = 5;
-    memcpy(runs.data(), &five, 8);
-    registry.WriteBinary(QStringLiteral("Runs"), runs);
-}
-
-struct TStart
-{
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TFormVexilo> Window;
-
-    TStart() : Window(std::make_unique<TFormVexilo>()) {}
-    const Ui::TFormVexilo &Form() const { return Window->Form(); }
-
-    bool Show()
-    {
-        Window->show();
-        Window->activateWindow();
-        return QTest::qWaitForWindowActive(Window.get());
-    }
     // Puts the text into a field, then leaves it for another field, as a user does.
     void TypeAndLeave(QLineEdit *field, const QString &text, QWidget *next = nullptr)
     {

@@ -23,6 +23,7 @@
 #include "tests/support/Sampleorder.h"
 #include "tests/support/Testdatabase.h"
 #include "tests/support/Testfiles.h"
+#include "tests/support/Windowstart.h"
 #include "tests/support/Windowtestmain.h"
 #include "ui_Blank_main.h"
 #include "ui_Tdatabasedialog.h"
@@ -44,18 +45,6 @@ const QString DirectoryFile = QStringLiteral(VEXILO_SOURCE_DIR "/tests/input/dat
 const QList<int> PayeeFields{20, 14, 25, 15, 13, 11, 12};
 const QList<int> PayerFields{7, 4, 24, 6, 10, 8, 9};
 
-// Not a first start: no site reminder among the boxes a case looks at.
-void SeedLaterStart()
-{
-    TRegistry registry;
-    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), true));
-    registry.WriteInteger(QStringLiteral("Counter"), 5);
-    QByteArray runs(8, '\0');
-    const double five = 5;
-    memcpy(runs.data(), &five, 8);
-    registry.WriteBinary(QStringLiteral("Runs"), runs);
-}
-
 TClientBankExchange::TOrder SampleOrder()
 {
     TClientBankExchange::TOrder order;
@@ -66,20 +55,8 @@ TClientBankExchange::TOrder SampleOrder()
     return order;
 }
 
-struct TStart
+struct TStart : TWindowStart
 {
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TFormVexilo> Window;
-
-    TStart() : Window(std::make_unique<TFormVexilo>()) {}
-    const Ui::TFormVexilo &Form() const { return Window->Form(); }
-
-    bool Show()
-    {
-        Window->show();
-        Window->activateWindow();
-        return QTest::qWaitForWindowActive(Window.get());
-    }
     TClientBankExchange::TOrder Order() const
     {
         const TBlankFields fields(Window->OrderControls());

@@ -13,6 +13,7 @@
 #include "settings/Tdirectoryoptions.h"
 #include "tests/support/Sampleorder.h"
 #include "tests/support/Testfiles.h"
+#include "tests/support/Windowstart.h"
 #include "tests/support/Windowtestmain.h"
 #include "ui_Blank_main.h"
 
@@ -32,32 +33,8 @@ const QString SberbankAccount = QStringLiteral("30101810400000000225");
 const QString DirectoryCaption = QStringLiteral("Vexilo - Справочник БИК");
 const QString Loaded = QStringLiteral("Справочник БИК от 18.05.2023 загружен: 1627 участников.");
 
-// Not a first start: no site reminder among the boxes a case looks at.
-void SeedLaterStart()
+struct TStart : TWindowStart
 {
-    TRegistry registry;
-    QVERIFY(registry.OpenKey(QStringLiteral("\\SOFTWARE\\Ostrel\\Vexilo"), true));
-    registry.WriteInteger(QStringLiteral("Counter"), 5);
-    QByteArray runs(8, '\0');
-    const double five = 5;
-    memcpy(runs.data(), &five, 8);
-    registry.WriteBinary(QStringLiteral("Runs"), runs);
-}
-
-struct TStart
-{
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TFormVexilo> Window;
-
-    TStart() : Window(std::make_unique<TFormVexilo>()) {}
-    const Ui::TFormVexilo &Form() const { return Window->Form(); }
-
-    bool Show()
-    {
-        Window->show();
-        Window->activateWindow();
-        return QTest::qWaitForWindowActive(Window.get());
-    }
     // Puts the text into a field, then leaves it for the payer's name, as a user does.
     void TypeAndLeave(QLineEdit *field, const QString &text)
     {

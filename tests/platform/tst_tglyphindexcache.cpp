@@ -1,6 +1,7 @@
 #include "platform/Tglyphindexcache.h"
 
-#include <QFile>
+#include "Freetypefaces.h"
+
 #include <QtTest>
 
 // The table must answer as FreeType does, for every code point of the plane, before and after it is made,
@@ -8,9 +9,6 @@
 // the executable FT_Get_Char_Index is FreeType's own, so the tests compare against it.
 
 namespace {
-
-const QString Liberation = QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
-const QString DejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
 // The first code point (from start) whose glyph the cache gives otherwise than FreeType, or -1.
 long FirstDifference(FT_Face face, FT_ULong start = 0, FT_ULong end = 0x10000)
@@ -30,13 +28,7 @@ class TestTGlyphIndexCache : public QObject
 
     FT_Library FLibrary = nullptr;
 
-    FT_Face Open(const QString &path)
-    {
-        if (!QFile::exists(path))
-            return nullptr;
-        FT_Face face = nullptr;
-        return FT_New_Face(FLibrary, QFile::encodeName(path).constData(), 0, &face) == 0 ? face : nullptr;
-    }
+    FT_Face Open(const QString &path) { return OpenFace(FLibrary, path); }
 
 private slots:
     void initTestCase() { QCOMPARE(FT_Init_FreeType(&FLibrary), 0); }

@@ -1,6 +1,7 @@
 #include "platform/Tunscaledoutlines.h"
 
-#include <QFile>
+#include "Freetypefaces.h"
+
 #include <QtTest>
 
 #include <vector>
@@ -10,9 +11,6 @@
 // FreeType gives. Outside the executable FT_Load_Glyph is FreeType's own, so the tests compare against it.
 
 namespace {
-
-const QString Liberation = QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
-const QString DejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
 struct TLoaded
 {
@@ -55,13 +53,7 @@ class TestTUnscaledOutlines : public QObject
 
     FT_Library FLibrary = nullptr;
 
-    FT_Face Open(const QString &path)
-    {
-        if (!QFile::exists(path))
-            return nullptr;
-        FT_Face face = nullptr;
-        return FT_New_Face(FLibrary, QFile::encodeName(path).constData(), 0, &face) == 0 ? face : nullptr;
-    }
+    FT_Face Open(const QString &path) { return OpenFace(FLibrary, path); }
 
 private slots:
     void initTestCase() { QCOMPARE(FT_Init_FreeType(&FLibrary), 0); }
