@@ -1,6 +1,6 @@
 #include "platform/Tglyphindexcache.h"
 
-#include <dlfcn.h>
+#include "platform/Tfreetypeoriginal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,15 +14,6 @@ namespace {
 using TCharIndexFunction = FT_UInt (*)(FT_Face, FT_ULong);
 using TDoneFaceFunction = FT_Error (*)(FT_Face);
 using TDoneFreeTypeFunction = FT_Error (*)(FT_Library);
-
-// FreeType's own function of that name: the next definition after the executable's, which may be ours.
-template <typename TFunction> TFunction FreeTypeFunction(const char *name)
-{
-    void *symbol = dlsym(RTLD_NEXT, name);
-    if (!symbol)
-        symbol = dlsym(RTLD_DEFAULT, name);
-    return reinterpret_cast<TFunction>(symbol);
-}
 
 constexpr FT_ULong PlaneSize = 0x10000;
 
@@ -56,7 +47,7 @@ struct TCache
     std::mutex Lock;
     std::vector<TFaceTable> Faces;
     unsigned long Clock = 0;
-    TCharIndexFunction CharIndex = FreeTypeFunction<TCharIndexFunction>("FT_Get_Char_Index");
+    TCharIndexFunction CharIndex = TFreeTypeOriginal::Function<TCharIndexFunction>("FT_Get_Char_Index");
 };
 
 TCache &Cache()
@@ -140,7 +131,7 @@ FT_UInt TGlyphIndexCache::CharIndex(FT_Face face, FT_ULong code)
 
 FT_Error TGlyphIndexCache::DoneFace(FT_Face face)
 {
-    static const auto done = FreeTypeFunction<TDoneFaceFunction>("FT_Done_Face");
+    static const auto done = TFreeTypeOriginal::Function<TDoneFaceFunction>("FT_Done_Face");
     TCache &cache = Cache();
     {
         const std::lock_guard lock(cache.Lock);
@@ -152,7 +143,7 @@ FT_Error TGlyphIndexCache::DoneFace(FT_Face face)
 
 FT_Error TGlyphIndexCache::DoneFreeType(FT_Library library)
 {
-    static const auto done = FreeTypeFunction<TDoneFreeTypeFunction>("FT_Done_FreeType");
+    static const auto done = TFreeTypeOriginal::Function<TDoneFreeTypeFunction>("FT_Done_FreeType");
     TCache &cache = Cache();
     {
         // The library frees every face it made; which of ours they were is not worth finding out.

@@ -1,21 +1,6 @@
 #include "platform/Tunscaledoutlines.h"
 
-#include <dlfcn.h>
-
-namespace {
-
-using TLoadGlyphFunction = FT_Error (*)(FT_Face, FT_UInt, FT_Int32);
-
-// FreeType's own function: the next definition after the executable's, which may be ours.
-TLoadGlyphFunction FreeTypeLoadGlyph()
-{
-    void *symbol = dlsym(RTLD_NEXT, "FT_Load_Glyph");
-    if (!symbol)
-        symbol = dlsym(RTLD_DEFAULT, "FT_Load_Glyph");
-    return reinterpret_cast<TLoadGlyphFunction>(symbol);
-}
-
-} // namespace
+#include "platform/Tfreetypeoriginal.h"
 
 bool TUnscaledOutlines::AtDesignSize(FT_Face face, FT_Int32 flags)
 {
@@ -29,7 +14,8 @@ bool TUnscaledOutlines::AtDesignSize(FT_Face face, FT_Int32 flags)
 
 FT_Error TUnscaledOutlines::LoadGlyph(FT_Face face, FT_UInt glyph, FT_Int32 flags)
 {
-    static const TLoadGlyphFunction load = FreeTypeLoadGlyph();
+    using TLoadGlyphFunction = FT_Error (*)(FT_Face, FT_UInt, FT_Int32);
+    static const auto load = TFreeTypeOriginal::Function<TLoadGlyphFunction>("FT_Load_Glyph");
     if (AtDesignSize(face, flags))
         flags |= FT_LOAD_NO_HINTING;
     return load(face, glyph, flags);
